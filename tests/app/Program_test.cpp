@@ -4,6 +4,7 @@
 #include "app/TMain.h"
 #include "depreciation/Tkoushin.h"
 #include "platform/ScriptedModals.h"
+#include "register/MasterListForm.h"
 #include "register/THead.h"
 #include "tests/app/AppFixture.h"
 
@@ -41,6 +42,32 @@ TEST(Program, SettingsAndCalculationButtonsOpenTheirForms)
     menuButton(program.main(), "BitBtn2")->click();
     menuButton(program.main(), "Button7")->click();
     EXPECT_EQ(modals.shown(), (QStringList{QStringLiteral("Head"), QStringLiteral("koushin")}));
+    EXPECT_EQ(modals.pending(), 0);
+}
+
+// Each master-list button opens its list; the list's close button closes it.
+TEST(Program, MasterListButtonsOpenTheirLists)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+
+    const std::pair<const char *, const char *> buttons[] = {
+        {"Button2", "Tkamoku"}, {"Button3", "TBumon"},   {"Button4", "Tukeire"},
+        {"Button10", "TMaster1"}, {"Button11", "TMaster2"}, {"Button16", "TMaster3"},
+    };
+    ScriptedModals modals;
+    QStringList expected;
+    for (const auto &[button, form] : buttons) {
+        expected << QString::fromLatin1(form);
+        modals.expect(QString::fromLatin1(form), [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+    }
+    for (const auto &[button, form] : buttons)
+        menuButton(program.main(), button)->click();
+    EXPECT_EQ(modals.shown(), expected);
     EXPECT_EQ(modals.pending(), 0);
 }
 

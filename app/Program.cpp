@@ -14,6 +14,9 @@
 #include "register/Tkamoku.h"
 #include "register/Tukeire.h"
 #include "store/SchemaMaker.h"
+#include "store/TReIndex.h"
+#include "lib/AppOptions.h"
+#include "lib/Dialogs.h"
 
 namespace qpn {
 
@@ -50,6 +53,13 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button10"), [this] { TMaster1::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button11"), [this] { TMaster2::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
+
+    // Maintenance: table repair after its warning.
+    m_main->setMenuAction(QStringLiteral("BitBtn5"), [] {
+        if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
+            == DialogButton::Yes)
+            TReIndex(AppOptions().DataFolder).Work();
+    });
 }
 
 Program::~Program()

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+// pxlib's header declares no C linkage of its own.
+extern "C" {
 #include <paradox.h>
+}
 
 #include <cstring>
 

@@ -15,6 +15,8 @@
 #include "register/Tukeire.h"
 #include "store/SchemaMaker.h"
 #include "store/TReIndex.h"
+#include "store/forms/TConvData.h"
+#include "store/forms/TdataBackUpB.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
 
@@ -59,6 +61,14 @@ void Program::wireMenu()
         if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
             == DialogButton::Yes)
             TReIndex(AppOptions().DataFolder).Work();
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
+        TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());
+        ExecModal(form);
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn4"), [this] {
+        TConvData form(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get());
+        ExecModal(form);
     });
 }
 

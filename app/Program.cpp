@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "app/TDM.h"
 #include "app/TMain.h"
+#include "engine/Database.h"
 #include "app/TPassChk.h"
 #include "depreciation/Tkoushin.h"
 #include "platform/ModalForms.h"
@@ -57,10 +58,10 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
 
     // Maintenance: table repair after its warning.
-    m_main->setMenuAction(QStringLiteral("BitBtn5"), [] {
+    m_main->setMenuAction(QStringLiteral("BitBtn5"), [this] {
         if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
             == DialogButton::Yes)
-            TReIndex(AppOptions().DataFolder).Work();
+            TReIndex(m_dm->dataDatabase().folder()).Work();
     });
     m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
         TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());

@@ -3,13 +3,16 @@
 #include "engine/Database.h"
 #include "app/TMain.h"
 #include "depreciation/Tkoushin.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/ScriptedModals.h"
+#include "store/TReIndex.h"
 #include "register/MasterListForm.h"
 #include "register/THead.h"
 #include "tests/app/AppFixture.h"
 
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,36 @@ TEST(Program, MasterListButtonsOpenTheirLists)
     for (const auto &[button, form] : buttons)
         menuButton(program.main(), button)->click();
     EXPECT_EQ(modals.shown(), expected);
+    EXPECT_EQ(modals.pending(), 0);
+}
+
+// Table repair asks first; backup and the (hidden) conversion open their forms.
+TEST(Program, MaintenanceButtonsRepairAndOpenTheirForms)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogButton::No);
+    menuButton(program.main(), "BitBtn5")->click();
+    dialogs.answer(DialogButton::Yes);
+    menuButton(program.main(), "BitBtn5")->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{TReIndex::Warning(), TReIndex::Warning(),
+                                            QStringLiteral("データ修復及びインデックスの再構築が終わりました。")}));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("QPNdata/daicyoB.DAT.bak"))));
+
+    ScriptedModals modals;
+    for (const char *form : {"dataBackUpB", "ConvData"})
+        modals.expect(QString::fromLatin1(form), [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+    menuButton(program.main(), "BitBtn8")->click();
+    EXPECT_TRUE(menuButton(program.main(), "BitBtn4")->isHidden());
+    program.main().Label5DblClick();
+    menuButton(program.main(), "BitBtn4")->click();
+    EXPECT_EQ(modals.shown(), (QStringList{QStringLiteral("dataBackUpB"), QStringLiteral("ConvData")}));
     EXPECT_EQ(modals.pending(), 0);
 }
 

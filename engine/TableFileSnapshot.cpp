@@ -115,15 +115,21 @@ qint64 TableFileSnapshot::size(const QString &path) const
 
 QByteArray TableFileSnapshot::read(const QString &path, qint64 offset, qint64 length) const
 {
+    QByteArray bytes(std::max<qint64>(0, std::min(length, size(path) - offset)), Qt::Uninitialized);
+    bytes.truncate(read(path, offset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+qint64 TableFileSnapshot::read(const QString &path, qint64 offset, char *into, qint64 length) const
+{
     const qint64 available = std::max<qint64>(0, std::min(length, size(path) - offset));
-    QByteArray bytes(available, Qt::Uninitialized);
     if (available == 0)
-        return bytes;
+        return 0;
     sqlite3_file *file = nullptr;
     sqlite3_file_control(connectionOf(path), "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (!file || file->pMethods->xRead(file, bytes.data(), static_cast<int>(available), offset) != SQLITE_OK)
+    if (!file || file->pMethods->xRead(file, into, static_cast<int>(available), offset) != SQLITE_OK)
         throw EngineError(EngineMessage(text::ReadError, {displayName(path)}));
-    return bytes;
+    return available;
 }
 
 } // namespace qpn::engine

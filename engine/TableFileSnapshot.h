@@ -31,6 +31,8 @@ public:
     // Up to length bytes from offset; fewer at the end of the file. Throws
     // EngineError when the file cannot be read.
     QByteArray read(const QString &path, qint64 offset, qint64 length) const;
+    // The same into a buffer of at least length bytes; returns the bytes read.
+    qint64 read(const QString &path, qint64 offset, char *into, qint64 length) const;
 
 private:
     void releaseAll();

@@ -12,6 +12,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 namespace qpn {
@@ -108,12 +109,64 @@ ParadoxTable::ParadoxTable(const QString &path) : m_doc(std::make_unique<Doc>())
         m_offsets.push_back(offset);
         offset += field.px_flen;
     }
+    indexBlocks(path);
     // The memo file is read here, never through pxlib, whose reading of it is
     // unreliable on this platform.
     m_memoPath = Locate(QFileInfo(path).absolutePath(), QFileInfo(path).completeBaseName() + QStringLiteral(".MB"));
 }
 
 ParadoxTable::~ParadoxTable() = default;
+
+// A data block: the numbers of the next and previous blocks, the offset of
+// its last record (negative when it holds none), then the records.
+void ParadoxTable::indexBlocks(const QString &path)
+{
+    const pxhead_t *head = m_doc->doc->px_head;
+    const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
+    m_file = std::make_unique<QFile>(path);
+    if (blockSize <= 6 || head->px_headersize <= 0 || !m_file->open(QIODevice::ReadOnly))
+        fail(-1, QStringLiteral("ヘッダーが壊れています。"));
+    const qint64 fileSize = m_file->size();
+    std::vector<bool> seen(size_t(head->px_fileblocks) + 1, false);
+    int total = 0;
+    for (unsigned block = head->px_numrecords > 0 ? head->px_firstblock : 0; block != 0;) {
+        const qint64 offset = head->px_headersize + qint64(block - 1) * blockSize;
+        if (block > head->px_fileblocks || seen[block] || offset + 6 > fileSize || !m_file->seek(offset))
+            fail(-1, QStringLiteral("データブロックの連鎖が壊れています。"));
+        seen[block] = true;
+        const QByteArray header = m_file->read(6);
+        if (header.size() != 6)
+            fail(-1, QStringLiteral("データブロックを読み込めません。"));
+        const auto *b = reinterpret_cast<const unsigned char *>(header.constData());
+        const unsigned next = unsigned(b[0]) | unsigned(b[1]) << 8;
+        const qint16 lastRecord = qint16(quint16(b[4]) | quint16(b[5]) << 8);
+        const int count = lastRecord < 0 ? 0 : lastRecord / m_recordSize + 1;
+        if (6 + qint64(count) * m_recordSize > blockSize || offset + 6 + qint64(count) * m_recordSize > fileSize)
+            fail(-1, QStringLiteral("データブロックが壊れています。"));
+        m_blocks.push_back({offset + 6, count, total});
+        total += count;
+        block = next;
+    }
+    m_recordCount = total;
+}
+
+QByteArray ParadoxTable::recordBytes(int index) const
+{
+    const auto found = std::upper_bound(m_blocks.begin(), m_blocks.end(), index,
+                                        [](int row, const Block &block) { return row < block.first; });
+    const int blockIndex = int(found - m_blocks.begin()) - 1;
+    const Block &block = m_blocks.at(size_t(blockIndex));
+    if (blockIndex != m_cachedBlock) {
+        m_cachedBlock = -1;
+        if (!m_file->seek(block.offset))
+            fail(index, QStringLiteral("読み込めません。"));
+        m_blockBytes = m_file->read(qint64(block.count) * m_recordSize);
+        if (m_blockBytes.size() != qint64(block.count) * m_recordSize)
+            fail(index, QStringLiteral("読み込めません。"));
+        m_cachedBlock = blockIndex;
+    }
+    return m_blockBytes.mid(qsizetype(index - block.first) * m_recordSize, m_recordSize);
+}
 
 QString ParadoxTable::Locate(const QString &folder, const QString &name)
 {
@@ -145,9 +198,7 @@ QVariantList ParadoxTable::record(int index) const
 {
     if (index < 0 || index >= m_recordCount)
         fail(index, QStringLiteral("行がありません。"));
-    QByteArray buffer(m_recordSize, '\0');
-    if (!PX_get_record(m_doc->doc, index, buffer.data()))
-        fail(index, QStringLiteral("読み込めません。"));
+    QByteArray buffer = recordBytes(index);
     QVariantList values;
     values.reserve(static_cast<qsizetype>(m_fields.size()));
     pxdoc_t *doc = m_doc->doc;

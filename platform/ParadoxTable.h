@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,23 @@ public:
 private:
     QVariant memo(const char *data, int length, int row) const;
     [[noreturn]] void fail(int row, const QString &why) const;
+    void indexBlocks(const QString &path);
+    // The bytes of one record, from the data block that holds it.
+    QByteArray recordBytes(int index) const;
+
+    // The data blocks in the order of their chain: where their records start
+    // and the index of their first record. Read once, so each record is found
+    // without walking the chain again.
+    struct Block
+    {
+        qint64 offset = 0;
+        int count = 0;
+        int first = 0;
+    };
+    std::vector<Block> m_blocks;
+    std::unique_ptr<QFile> m_file;
+    mutable int m_cachedBlock = -1;
+    mutable QByteArray m_blockBytes;
 
     struct Doc;
     std::unique_ptr<Doc> m_doc;

@@ -5,14 +5,16 @@
 #include "lib/Dialogs.h"
 #include "platform/CopyProgress.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <xxhash.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace qpn {
@@ -20,7 +22,24 @@ namespace qpn {
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
-constexpr auto HashAlgorithm = QCryptographicHash::Md5;
+
+// A 128-bit content hash fed chunk by chunk (xxHash's XXH3: fast enough that
+// hashing costs little beside reading the file).
+class ContentHash
+{
+public:
+    ContentHash() : m_state(XXH3_createState(), &XXH3_freeState) { XXH3_128bits_reset(m_state.get()); }
+    void add(QByteArrayView bytes) { XXH3_128bits_update(m_state.get(), bytes.data(), size_t(bytes.size())); }
+    QByteArray result() const
+    {
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state.get()));
+        return QByteArray(reinterpret_cast<const char *>(canonical.digest), sizeof(canonical.digest));
+    }
+
+private:
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> m_state;
+};
 
 QString native(const QString &path)
 {
@@ -51,38 +70,83 @@ bool isTableFile(const QString &relative)
     return parts.size() == 1 || (parts.size() == 2 && parts.first().compare(QLatin1String("QPNdata"), Qt::CaseInsensitive) == 0);
 }
 
-// Reads one source file chunk by chunk, through the snapshot when it holds it.
+// A file written beside its target and renamed over it once complete, so a
+// failed or stopped copy never leaves half a file in place of a good one.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &target) : m_target(target), m_file(target + QStringLiteral(".qpn-part")) {}
+    ~PartFile()
+    {
+        if (!m_committed) {
+            m_file.close();
+            QFile::remove(m_file.fileName());
+        }
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered); }
+    bool write(QByteArrayView bytes) { return m_file.write(bytes.data(), bytes.size()) == bytes.size(); }
+    QString errorString() const { return m_file.errorString(); }
+    bool commit()
+    {
+        if (!m_file.flush())
+            return false;
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            return false;
+        // rename() replaces an existing target in one step.
+        m_committed = std::rename(QFile::encodeName(m_file.fileName()).constData(),
+                                  QFile::encodeName(m_target).constData())
+                      == 0;
+        return m_committed;
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_committed = false;
+};
+
+// Reads one source file chunk by chunk into one buffer, through the snapshot
+// when it holds the file.
 class SourceReader
 {
 public:
-    SourceReader(const engine::TableFileSnapshot &snapshot, const QString &path) : m_snapshot(snapshot), m_path(path)
+    SourceReader(const engine::TableFileSnapshot &snapshot, const QString &path)
+        : m_snapshot(snapshot), m_path(path), m_buffer(ChunkSize, Qt::Uninitialized)
     {
         if (!m_snapshot.holds(path)) {
             m_file.emplace(path);
-            if (!m_file->open(QIODevice::ReadOnly))
+            if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                 m_error = m_file->errorString();
         }
     }
     QString error() const { return m_error; }
-    // An empty chunk at the end or on an error.
-    QByteArray next()
+    // The next chunk, valid until the next call; empty at the end or on an error.
+    QByteArrayView next()
     {
         if (!m_error.isEmpty())
             return {};
+        qint64 got = 0;
         if (!m_file) {
-            const QByteArray chunk = m_snapshot.read(m_path, m_offset, ChunkSize);
-            m_offset += chunk.size();
-            return chunk;
+            got = m_snapshot.read(m_path, m_offset, m_buffer.data(), ChunkSize);
+            m_offset += got;
+        } else {
+            got = m_file->read(m_buffer.data(), ChunkSize);
+            if (got < 0) {
+                m_error = m_file->errorString();
+                got = 0;
+            }
         }
-        const QByteArray chunk = m_file->read(ChunkSize);
-        if (chunk.isEmpty() && m_file->error() != QFileDevice::NoError)
-            m_error = m_file->errorString();
-        return chunk;
+        return QByteArrayView(m_buffer.constData(), got);
     }
 
 private:
     const engine::TableFileSnapshot &m_snapshot;
     QString m_path;
+    QByteArray m_buffer;
     std::optional<QFile> m_file;
     qint64 m_offset = 0;
     QString m_error;
@@ -210,31 +274,26 @@ bool VerifiedCopy::copyFile(const engine::TableFileSnapshot &snapshot, const QSt
                             Entry &entry, Result &result)
 {
     SourceReader in(snapshot, from);
-    // Written beside the target and renamed over it at the end, so a failed
-    // copy never leaves half a file in place of a good one.
-    QSaveFile out(target);
-    if (!in.error().isEmpty() || !out.open(QIODevice::WriteOnly)) {
+    PartFile out(target);
+    if (!in.error().isEmpty() || !out.open()) {
         result.problems << QStringLiteral("コピーできません: %1（%2）")
                                .arg(native(target), in.error().isEmpty() ? out.errorString() : in.error());
         return true;
     }
-    QCryptographicHash hash(HashAlgorithm);
+    ContentHash hash;
     qint64 size = 0;
-    for (QByteArray chunk = in.next(); !chunk.isEmpty(); chunk = in.next()) {
-        hash.addData(chunk);
+    for (QByteArrayView chunk = in.next(); !chunk.isEmpty(); chunk = in.next()) {
+        hash.add(chunk);
         size += chunk.size();
         result.bytesCopied += chunk.size();
-        if (out.write(chunk) != chunk.size())
+        if (!out.write(chunk))
             break;
         if (m_progress && !m_progress->advance(result.bytesCopied, from)) {
-            out.cancelWriting();
             result.cancelled = true;
             return false;
         }
     }
-    if (!in.error().isEmpty())
-        out.cancelWriting();
-    if (!out.commit()) {
+    if (!in.error().isEmpty() || !out.commit()) {
         result.problems << QStringLiteral("コピーできません: %1（%2）")
                                .arg(native(target), in.error().isEmpty() ? out.errorString() : in.error());
         return true;
@@ -258,12 +317,20 @@ void VerifiedCopy::verify(const QString &copyFolder, const std::vector<Entry> &e
             continue;
         const QString target = to.filePath(entry.relative);
         QFile copy(target);
-        if (!copy.open(QIODevice::ReadOnly)) {
+        if (!copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             result.problems << QStringLiteral("コピーがありません: %1").arg(native(target));
             continue;
         }
-        QCryptographicHash hash(HashAlgorithm);
-        if (copy.size() != entry.size || !hash.addData(&copy) || hash.result() != entry.hash)
+        ContentHash hash;
+        QByteArray buffer(ChunkSize, Qt::Uninitialized);
+        bool readable = true;
+        for (qint64 got = copy.read(buffer.data(), ChunkSize); got != 0; got = copy.read(buffer.data(), ChunkSize)) {
+            readable = got > 0;
+            if (!readable)
+                break;
+            hash.add(QByteArrayView(buffer.constData(), got));
+        }
+        if (copy.size() != entry.size || !readable || hash.result() != entry.hash)
             result.problems << QStringLiteral("コピーが元のファイルと一致しません: %1").arg(native(target));
     }
 }

@@ -7,7 +7,7 @@
 #include "engine/Table.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
-#include "platform/RadioGroup.h"
+#include "platform/forms/RadioGroup.h"
 #include "store/OldDataConversion.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "lib/Dialogs.h"
-#include "platform/CopyProgressDialog.h"
-#include "platform/RadioGroup.h"
+#include "platform/forms/CopyProgressDialog.h"
+#include "platform/forms/RadioGroup.h"
 #include "store/DataBackUp.h"
 
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "engine/Session.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
-#include "platform/RadioGroup.h"
-#include "platform/ScriptedDialogs.h"
+#include "platform/forms/RadioGroup.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "store/forms/TConvData.h"
 #include "store/forms/TdataBackUpB.h"
 

@@ -130,13 +130,21 @@ struct Timing
     double cpu = 0;
 };
 
-Timing plainCopy(const QString &source, const QString &target)
+Timing runProcess(const QString &program, const QStringList &arguments)
 {
     QElapsedTimer timer;
     const double cpu = childrenCpu();
     timer.start();
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), source, target});
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(-1);
     return {timer.nsecsElapsed() / 1e9, childrenCpu() - cpu};
+}
+
+Timing plainCopy(const QString &source, const QString &target)
+{
+    return runProcess(QStringLiteral("cp"), {QStringLiteral("-r"), source, target});
 }
 
 } // namespace
@@ -182,7 +190,7 @@ int main(int argc, char **argv)
     const qint64 bytes = folderBytes(base);
     std::printf("register folder: %.1f MB\n", bytes / 1048576.0);
     std::printf("%-20s %8s %8s\n", "run", "wall s", "cpu s");
-    std::vector<double> copies, backups, copyCpu, backupCpu;
+    std::vector<double> copies, backups, copyCpu, backupCpu, toolWall, toolCpu;
     constexpr int Rounds = 5;
     // Each run starts with the disk's write-back done, so neither pays for the last one's.
     const auto settle = [] { QProcess::execute(QStringLiteral("sync"), {}); };
@@ -204,10 +212,24 @@ int main(int argc, char **argv)
         backupCpu.push_back(processCpu() - cpu);
         std::printf("%-20s %8.3f %8.3f  (copy %.3f, verification %.3f)%s\n", "verified backup", backups.back(),
                     backupCpu.back(), copied, backups.back() - copied, backup.ok ? "" : "  (failed)");
+        settle();
+        const Timing tool = runProcess(QStringLiteral(QPN_TOOL),
+                                       {QStringLiteral("--base"), base, QStringLiteral("backup"),
+                                        QDir(root).filePath(QStringLiteral("qpn%1").arg(round)),
+                                        QStringLiteral("--overwrite")});
+        toolWall.push_back(tool.wall);
+        toolCpu.push_back(tool.cpu);
+        std::printf("%-20s %8.3f %8.3f\n", "qpn backup", tool.wall, tool.cpu);
     }
     std::printf("backup / cp -r, wall: median %.2fx, worst (slowest backup / fastest cp) %.2fx; cpu: median %.2fx\n",
                 median(backups) / median(copies),
                 *std::max_element(backups.begin(), backups.end()) / *std::min_element(copies.begin(), copies.end()),
                 median(backupCpu) / median(copyCpu));
+    std::vector<double> cpuRatios;
+    for (size_t i = 0; i < copyCpu.size(); ++i)
+        cpuRatios.push_back(std::max(backupCpu[i], toolCpu[i]) / copyCpu[i]);
+    std::printf("qpn backup / cp -r, cpu: median %.2fx, wall median %.2fx; worst round (cpu, either backup): %.2fx\n",
+                median(toolCpu) / median(copyCpu), median(toolWall) / median(copies),
+                *std::max_element(cpuRatios.begin(), cpuRatios.end()));
     return 0;
 }

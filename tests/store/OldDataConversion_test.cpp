@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qpn;
 using namespace qpn::test;
@@ -202,6 +207,52 @@ TEST_F(Conversion, MissingHeadOrDataFolderStops)
     EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs), OldDataConversion::Outcome::NoHead);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("Head.DB")));
+    EXPECT_EQ(Snapshot(m_register.data()), before);
+}
+
+} // namespace
+
+namespace {
+
+// Rolls back what a killed process left in flight, as opening the register does.
+void recover(const QString &folder)
+{
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.DAT")}, QDir::Files)) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(QDir(folder).filePath(name)).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        sqlite3_exec(db, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
+TEST_F(Conversion, KilledHalfwayLeavesTheRegisterAsItWas)
+{
+    std::vector<OldAsset> old;
+    for (int id = 1; id <= 200; ++id)
+        old.emplace_back(QString::number(id));
+    WriteOldInstallation(m_old, old);
+    const QStringList before = Snapshot(m_register.data());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The process dies in the middle of the recalculation, inside the transaction.
+        ScriptedDialogs dialogs({DialogButton::Yes});
+        const ScopedDialogs scope(dialogs);
+        engine::Database data(engine::Session::defaultSession(), QString(), m_register.data());
+        OldDataConversion conversion(data, m_register.base());
+        conversion.setProgress([](int index, int) {
+            if (index == 100)
+                raise(SIGKILL);
+        });
+        conversion.run(m_old, OldDataConversion::KeepNumbers);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    recover(m_register.data());
     EXPECT_EQ(Snapshot(m_register.data()), before);
 }
 

@@ -310,12 +310,8 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
         table.setDatabaseName(m_database);
         table.setTableName(QStringLiteral("daicyoA"));
         // Every line is checked as Register checks an asset before anything is kept.
-        const auto rules = [](const engine::Table &row) -> std::optional<CsvImport::RowFault> {
-            if (const std::optional<AssetRuleFailure> failure = AssetRowRules::check(row))
-                return CsvImport::RowFault{failure->column, failure->message};
-            return std::nullopt;
-        };
-        const CsvImportResult imported = CsvImport::run(path, table, 1, AssetLayouts::importFieldNames(), rules);
+        const CsvImportResult imported =
+            CsvImport::run(path, table, 1, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
         result.imported = imported.appended + imported.updated;
     }
     if (result.imported == 0) {

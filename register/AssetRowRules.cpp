@@ -2,6 +2,7 @@
 
 #include "engine/Dataset.h"
 #include "engine/Field.h"
+#include "engine/Table.h"
 
 namespace qpn {
 
@@ -64,6 +65,15 @@ std::optional<AssetRuleFailure> AssetRowRules::check(const engine::Dataset &asse
             return failure;
     }
     return std::nullopt;
+}
+
+CsvImport::RowCheck AssetRowRules::importCheck()
+{
+    return [](const engine::Table &row) -> std::optional<CsvImport::RowFault> {
+        if (std::optional<AssetRuleFailure> failure = check(row))
+            return CsvImport::RowFault{failure->column, failure->message};
+        return std::nullopt;
+    };
 }
 
 } // namespace qpn

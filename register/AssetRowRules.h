@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/CsvImport.h"
 #include "lib/AssetRules.h"
 
 #include <optional>
@@ -20,6 +21,8 @@ public:
     // The first rule the row breaks: the values first, then the text columns
     // in column order.
     static std::optional<AssetRuleFailure> check(const engine::Dataset &assets);
+    // The same as the check of each line of an asset import.
+    static CsvImport::RowCheck importCheck();
 };
 
 } // namespace qpn

@@ -193,8 +193,9 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Curren
 {
     const AssetRecord &a = data.asset;
     const int fiscalYear = m_options.FiscalYear;
-    if (!a.一部除却日 || nendoOf(Nz(a.一部除却日)) != fiscalYear || priorYearKept(data, mode))
-        return false;
+    if (!a.一部除却日 || nendoOf(Nz(a.一部除却日)) != fiscalYear || nendoOf(Nz(a.購入日)) >= fiscalYear
+        || priorYearKept(data, mode))
+        return false; // no earlier year, or its row stands as stored
     AssetData prior = data;
     prior.asset.一部除却日.reset();
     try {
@@ -278,8 +279,6 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
 {
     const AssetWork &w = m_work;
     QString prefix;
-    // After the entry form's own checks come the values the year loop
-    // cannot end on: a residual rate of 1 or more never reaches its floor.
     if (w.PurchaseDate == 0)
         prefix = QStringLiteral("購入日がありませんので、確認してください。登録番号【");
     else if (w.BasePrice == Currency())
@@ -290,6 +289,8 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
         prefix = QStringLiteral("法定耐用年数がありませんので、確認してください。登録番号【");
     else if (w.Method <= 1 && w.Life < 2)
         prefix = QStringLiteral("法定耐用年数が２年以上でないと、計算できません。登録番号【");
+    // Then the values no year can be calculated from: a residual rate of 1
+    // or more never reaches its floor, a negative amount gives negative books.
     else if (w.Method == 0 && !AssetRules::residualRateAllowed(w.ResidualRate))
         prefix = AssetRules::residualRateMessage() + QStringLiteral("登録番号【");
     else if (!AssetRules::amountAllowed(Nz(asset.購入価格)))

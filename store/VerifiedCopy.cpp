@@ -4,6 +4,7 @@
 #include "engine/TableFileSnapshot.h"
 #include "lib/Dialogs.h"
 #include "platform/CopyProgress.h"
+#include "platform/FolderCopier.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -186,11 +187,7 @@ bool VerifiedCopy::mayReplace(const QString &target, Result &result)
 {
     if (m_replaceAll)
         return true;
-    const DialogButton answer = m_dialogs.message(
-        DialogKind::Confirmation,
-        QStringLiteral("コピー先には既に同じ名前のファイルがあります。\n%1\n\nこのファイルを置き換えますか？").arg(native(target)),
-        {DialogButton::Yes, DialogButton::YesToAll, DialogButton::No, DialogButton::Cancel},
-        QStringLiteral("ファイルの置き換え"));
+    const DialogButton answer = FolderCopier::askToReplace(m_dialogs, target);
     switch (answer) {
     case DialogButton::YesToAll:
         m_replaceAll = true;

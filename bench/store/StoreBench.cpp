@@ -220,6 +220,9 @@ int main(int argc, char **argv)
         toolWall.push_back(tool.wall);
         toolCpu.push_back(tool.cpu);
         std::printf("%-20s %8.3f %8.3f\n", "qpn backup", tool.wall, tool.cpu);
+        // The copies go again, so every round meets the same amount of free memory.
+        for (const char *made : {"cp%1", "bk%1", "qpn%1"})
+            QDir(QDir(root).filePath(QString::fromLatin1(made).arg(round))).removeRecursively();
     }
     std::printf("backup / cp -r, wall: median %.2fx, worst (slowest backup / fastest cp) %.2fx; cpu: median %.2fx\n",
                 median(backups) / median(copies),

@@ -113,13 +113,6 @@ qint64 TableFileSnapshot::size(const QString &path) const
     return bytes;
 }
 
-QByteArray TableFileSnapshot::read(const QString &path, qint64 offset, qint64 length) const
-{
-    QByteArray bytes(std::max<qint64>(0, std::min(length, size(path) - offset)), Qt::Uninitialized);
-    bytes.truncate(read(path, offset, bytes.data(), bytes.size()));
-    return bytes;
-}
-
 qint64 TableFileSnapshot::read(const QString &path, qint64 offset, char *into, qint64 length) const
 {
     const qint64 available = std::max<qint64>(0, std::min(length, size(path) - offset));

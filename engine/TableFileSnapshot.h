@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +27,9 @@ public:
 
     bool holds(const QString &path) const;
     qint64 size(const QString &path) const;
-    // Up to length bytes from offset; fewer at the end of the file. Throws
-    // EngineError when the file cannot be read.
-    QByteArray read(const QString &path, qint64 offset, qint64 length) const;
-    // The same into a buffer of at least length bytes; returns the bytes read.
+    // Up to length bytes from offset into a buffer that holds them; fewer at
+    // the end of the file. Returns the bytes read; throws EngineError when the
+    // file cannot be read.
     qint64 read(const QString &path, qint64 offset, char *into, qint64 length) const;
 
 private:

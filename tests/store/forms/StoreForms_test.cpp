@@ -13,6 +13,7 @@
 #include "store/forms/TdataBackUpB.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,24 @@ TEST_F(BackupForm, SuccessfulCopyClosesTheForm)
     EXPECT_TRUE(QFileInfo::exists(destination + QLatin1Char('/') + QDir(m_register.base()).dirName()
                                   + QStringLiteral("/QPNdata/daicyoA.DAT")));
     EXPECT_EQ(storedBase(), m_target.path());
+}
+
+TEST_F(BackupForm, FailedCopyKeepsTheFormOpen)
+{
+    QFile blocker(m_target.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScriptedDialogs dialogs;
+    TdataBackUpB form(m_head, m_register.base());
+    form.show();
+    form.RadioGroup1->item(1)->click();
+    form.DirectoryEdit1->setText(blocker.fileName() + QStringLiteral("/bk"));
+    form.Button1->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(
+        QStringLiteral("データパス名が間違っていますので、バックアップコピーが出来ませんでした。\r\n")));
+    EXPECT_TRUE(form.isVisible());
+    form.BitBtn1->click();
 }
 
 TEST(ConvDataForm, ConvertsAndClosesOrStaysOpenWhenItStops)

@@ -78,8 +78,13 @@ public:
             int r1 = rowBase + rows.index(box->rect.bottom()) - 1;
             const int c0 = columns.index(box->rect.left());
             int c1 = columns.index(box->rect.right()) - 1;
-            if (r1 < r0 || c1 < c0 || taken(r0, c0))
+            if (r1 < r0 || c1 < c0)
                 continue;
+            if (taken(r0, c0)) {
+                // Drawn over another cell: its text goes to the first free grid cell it covers.
+                placeInFreeCell(*box, r0, c0, r1, c1);
+                continue;
+            }
             int lastRow = r0;
             while (lastRow < r1 && freeRow(lastRow + 1, c0, c1))
                 ++lastRow;
@@ -94,6 +99,20 @@ public:
     }
 
 private:
+    bool placeInFreeCell(const ReportBox &box, int r0, int c0, int r1, int c1)
+    {
+        if (box.text.isEmpty())
+            return false;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (!taken(r, c)) {
+                    m_taken.insert(key(r, c));
+                    write(box, r, c, r, c);
+                    return true;
+                }
+        return false;
+    }
+
     static qint64 key(int row, int column) { return (qint64(row) << 20) | column; }
     bool taken(int row, int column) const { return m_taken.contains(key(row, column)); }
     bool freeRow(int row, int c0, int c1) const

@@ -235,7 +235,7 @@ int runReport(CliContext &context)
 const CommandRegistrar registrar({QStringLiteral("report"),
                                   QStringLiteral("report NAME [OPTIONS] (--pdf FILE | --xlsx FILE | --png FOLDER)"),
                                   QStringLiteral("prints a report to PDF, workbook or page pictures (qpn report --help)"),
-                                  &runReport});
+                                  &runReport, true});
 
 } // namespace
 

@@ -25,6 +25,22 @@ void printUsage(QTextStream &out)
         out << "  " << command.usage << "\n      " << command.summary << "\n";
 }
 
+// --help asks for this usage, unless it follows the name of a command that
+// answers it itself.
+bool generalHelp(const QStringList &args)
+{
+    bool seen = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
+            seen = true;
+        else if (!seen && !args[i].startsWith(QLatin1Char('-')) && (i == 0 || args[i - 1] != QLatin1String("--base")))
+            for (const auto &command : qpn::cli::RegisteredCommands())
+                if (command.name == args[i] && command.ownHelp)
+                    return false;
+    }
+    return seen;
+}
+
 // The reports measure and paint text, which needs a GUI application; qpn
 // never shows a window, so it runs on the offscreen platform. Other commands
 // need no more than the core.
@@ -58,8 +74,7 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
 
     try {
-        if (args.isEmpty() || qpn::cli::TakeFlag(args, QStringLiteral("--help"))
-            || qpn::cli::TakeFlag(args, QStringLiteral("-h"))) {
+        if (args.isEmpty() || generalHelp(args)) {
             printUsage(out);
             return argc == 1 ? 2 : 0;
         }

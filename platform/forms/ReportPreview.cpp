@@ -1,7 +1,7 @@
 #include "platform/forms/ReportPreview.h"
 
 #include "lib/Dialogs.h"
-#include "platform/ModalForms.h"
+#include "platform/forms/ModalForms.h"
 #include "platform/forms/ReportPageSetupDialog.h"
 #include "platform/forms/ReportPageView.h"
 #include "platform/report/ReportFiles.h"

@@ -3,8 +3,8 @@
 #include "export/ExportSettings.h"
 #include "export/GridWorkbook.h"
 #include "lib/Dialogs.h"
-#include "platform/ModalForms.h"
-#include "platform/RadioGroup.h"
+#include "platform/forms/ModalForms.h"
+#include "platform/forms/RadioGroup.h"
 #include "platform/report/ReportFonts.h"
 #include "reports/forms/ReportRunner.h"
 

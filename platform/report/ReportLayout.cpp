@@ -22,7 +22,8 @@ struct RowRange
 struct MeasuredBand
 {
     double height = 0;
-    std::vector<ReportBox> boxes; // at the band's top left
+    std::vector<ReportBox> boxes;  // at the band's top left
+    std::vector<ReportLine> lines; // diagonals of crossed cells
 };
 
 class LayoutRun
@@ -63,8 +64,12 @@ public:
                 break;
             }
             case BandKind::MasterData:
-                for (const ReportBand &band : m_report.masterData)
-                    place(band, step.row, {});
+                for (const ReportBand &band : m_report.masterData) {
+                    if (band.columns > 1)
+                        placeInColumn(band, step.row);
+                    else
+                        place(band, step.row, {});
+                }
                 if (progress && (++done % 256 == 0) && !progress(done, m_table.rowCount()))
                     throw ReportCancelled();
                 break;
@@ -111,12 +116,35 @@ private:
 
     void newPage(int row)
     {
+        m_column = 0;
         finishPage();
         startPage(row);
     }
 
+    // A band printed across the page: each row in the next column, moving down
+    // after the last column or when another band follows.
+    void placeInColumn(const ReportBand &band, int row)
+    {
+        MeasuredBand measured = measure(band, row, {});
+        if (measured.height <= Epsilon && measured.boxes.empty())
+            return;
+        if (m_column == 0) {
+            if (m_bodyStarted && m_y + measured.height > m_limit + Epsilon)
+                newPage(row);
+            m_columnTop = m_y;
+            m_columnHeight = 0;
+        }
+        m_y = m_columnTop;
+        m_columnHeight = std::max(m_columnHeight, measured.height);
+        put(std::move(measured), m_column * band.columnWidth);
+        m_y = m_columnTop + m_columnHeight;
+        m_bodyStarted = true;
+        m_column = (m_column + 1) % band.columns;
+    }
+
     void place(const ReportBand &band, int row, RowRange sums)
     {
+        m_column = 0;
         MeasuredBand measured = measure(band, row, sums);
         if (measured.height <= Epsilon && measured.boxes.empty())
             return;
@@ -126,14 +154,19 @@ private:
         m_bodyStarted = true;
     }
 
-    void put(MeasuredBand measured)
+    void put(MeasuredBand measured, double x = 0)
     {
         ReportPage &page = m_pages.back();
         for (ReportBox &box : measured.boxes) {
-            box.rect.translate(m_report.page.left, m_y);
+            box.rect.translate(m_report.page.left + x, m_y);
             if (box.text.contains(QLatin1String("[PAGE#]")) || box.text.contains(QLatin1String("[TOTALPAGES#]")))
                 m_numbered.push_back({static_cast<int>(m_pages.size()) - 1, static_cast<int>(page.boxes.size())});
             page.boxes.push_back(std::move(box));
+        }
+        for (ReportLine &line : measured.lines) {
+            line.from += QPointF(m_report.page.left + x, m_y);
+            line.to += QPointF(m_report.page.left + x, m_y);
+            page.lines.push_back(line);
         }
         m_y += measured.height;
     }
@@ -144,7 +177,9 @@ private:
         const ReportRowView view(m_table, row);
         if (!band.visible || (band.visibleWhen && !band.visibleWhen(view)))
             return measured;
-        measured.height = band.height;
+        const double bandHeight = band.heightWhen ? band.heightWhen(view) : band.height;
+        measured.height = bandHeight;
+        std::vector<size_t> crossed; // boxes of diagonal cells
         for (const ReportCell &cell : band.cells) {
             if (cell.visibleWhen && !cell.visibleWhen(view))
                 continue;
@@ -155,17 +190,25 @@ private:
             box.lines = m_fonts.wrap(cell.font, box.text, textWidth, cell.wordWrap);
             box.lineHeight = m_fonts.lineHeight(cell.font);
             double height = cell.height;
+            if (bandHeight != band.height && cell.y + cell.height >= band.height - Epsilon)
+                height = std::max(0.0, bandHeight - cell.y);
             if (cell.stretch && !box.text.isEmpty())
                 height = std::max(height, box.lines.size() * box.lineHeight + 2 * CellPaddingYMm);
             box.rect = QRectF(cell.x, cell.y, cell.width, height);
             measured.height = std::max(measured.height, cell.y + height);
+            if (cell.diagonal)
+                crossed.push_back(measured.boxes.size());
             measured.boxes.push_back(std::move(box));
         }
         // Cells that reach the band's bottom grow with it, so a row's frames line up.
-        if (measured.height > band.height + Epsilon) {
+        if (measured.height > bandHeight + Epsilon) {
             for (ReportBox &box : measured.boxes)
-                if (box.rect.bottom() >= band.height - Epsilon)
+                if (box.rect.bottom() >= bandHeight - Epsilon)
                     box.rect.setBottom(std::max(box.rect.bottom(), measured.height));
+        }
+        for (const size_t index : crossed) {
+            const QRectF &rect = measured.boxes[index].rect;
+            measured.lines.push_back({rect.bottomLeft(), rect.topRight(), measured.boxes[index].frameWidth});
         }
         return measured;
     }
@@ -245,6 +288,9 @@ private:
     double m_limit = 0;
     bool m_bodyStarted = false;
     int m_pageRow = -1;
+    int m_column = 0; // the next column of a band printed across the page
+    double m_columnTop = 0;
+    double m_columnHeight = 0;
 };
 
 } // namespace

@@ -56,6 +56,7 @@ struct ReportCell
     bool wordWrap = true;
     bool stretch = false;       // grows to its text (and the band with it)
     bool hideWhenEmpty = false; // takes no room when its text is empty
+    bool diagonal = false;      // crossed by a line from its bottom left to its top right
     QString sumFormat = QStringLiteral("%2.0n"); // number format of a sum; a zero sum prints nothing
     std::function<bool(const ReportRowView &)> visibleWhen; // unset: always
 };
@@ -78,6 +79,13 @@ struct ReportBand
     std::vector<ReportCell> cells;
     bool visible = true;
     std::function<bool(const ReportRowView &)> visibleWhen; // unset: always
+    // The height for the row about to print (unset: height). Cells that reach
+    // the band's bottom follow it, so a row of two lines can print as one.
+    std::function<double(const ReportRowView &)> heightWhen;
+    // Across the page: a band printed in columns (label sheets) places each
+    // row in the next column and moves down after the last one.
+    int columns = 1;
+    double columnWidth = 0; // from one column's left edge to the next
 };
 
 // A group: a header that opens and a footer that closes every run of rows with

@@ -220,6 +220,50 @@ TEST_F(ReportLayoutTest, CancellingStopsTheLayout)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(ReportLayoutTest, ARowHeightRuleShrinksTheRowAndItsTallCells)
+{
+    ReportTemplate t = smallTemplate();
+    ReportBand &row = t.masterData.front();
+    row.height = 10;
+    for (ReportCell &c : row.cells)
+        c.height = 10;
+    // Rows without an amount take one line of 5 mm.
+    row.heightWhen = [](const ReportRowView &view) { return view.amount(QStringLiteral("amount")).units() == 0 ? 5.0 : 10.0; };
+    const auto doc = lay(t, table({{"A", "short", 0}, {"A", "tall", 2}, {"A", "next", 3}}));
+    const ReportBox &shortName = doc.page(0).boxes[2];
+    EXPECT_EQ(shortName.text, QStringLiteral("short"));
+    EXPECT_DOUBLE_EQ(shortName.rect.height(), 5);
+    EXPECT_EQ(find(doc, QStringLiteral("tall")), (std::vector<std::pair<int, double>>{{1, 25}}));
+    EXPECT_EQ(find(doc, QStringLiteral("next")), (std::vector<std::pair<int, double>>{{1, 35}}));
+}
+
+TEST_F(ReportLayoutTest, ABandInColumnsFillsARowOfLabelsBeforeMovingDown)
+{
+    ReportTemplate t = smallTemplate();
+    t.groups.clear();
+    ReportBand &label = t.masterData.front();
+    label.columns = 2;
+    label.columnWidth = 40;
+    label.cells.resize(1);
+    label.cells.front().diagonal = true;
+    const auto doc = lay(t, table({{"A", "l1", 1}, {"A", "l2", 1}, {"A", "l3", 1}}));
+    const auto at = [&](const char *text) {
+        const ReportPage &page = doc.page(0);
+        for (const ReportBox &box : page.boxes)
+            if (box.text == QLatin1String(text))
+                return box.rect.topLeft();
+        return QPointF(-1, -1);
+    };
+    EXPECT_EQ(at("l1"), QPointF(10, 20));
+    EXPECT_EQ(at("l2"), QPointF(50, 20));
+    EXPECT_EQ(at("l3"), QPointF(10, 25));
+    // The summary follows the last row of labels; each label is crossed by its diagonal.
+    EXPECT_EQ(find(doc, QStringLiteral("総　　合　　計")), (std::vector<std::pair<int, double>>{{1, 30}}));
+    ASSERT_EQ(doc.page(0).lines.size(), 3u);
+    EXPECT_EQ(doc.page(0).lines[1].from, QPointF(50, 25));
+    EXPECT_EQ(doc.page(0).lines[1].to, QPointF(90, 20));
+}
+
 TEST(ReportFonts, DesignFontsMapToTheIpaFonts)
 {
     EXPECT_EQ(ReportFonts::installedFamily(QStringLiteral("ＭＳ 明朝")), QStringLiteral("IPAMincho"));

@@ -273,6 +273,20 @@ const QList<UpgradeStep> &UpgradeSteps()
          QStringLiteral("Alter Table bumon Add \"kyoten_ID\" Integer ")},
         {12, QStringLiteral("daicyoA"), QStringLiteral("kyoten_ID"),
          QStringLiteral("Alter Table daicyoA Add \"kyoten_ID\" Integer ")},
+        // The depreciable-asset return. One table per step, so a start stopped
+        // between them resumes where it stopped. Null in any of them means the
+        // default: the kind of the account's name, taxable, rate 1, reasons 1 and 4.
+        // No new table file: a transaction attaches every file of the folder.
+        {13, QStringLiteral("daicyoA"), QStringLiteral("償却資産種類"),
+         QStringLiteral("Alter Table daicyoA Add \"償却資産種類\" Smallint, add \"非課税\" Boolean, "
+                        "add \"非課税根拠\" Varchar(80), add \"特例率分子\" Integer, "
+                        "add \"特例率分母\" Integer, add \"増加事由\" Smallint, add \"減少事由\" Smallint ")},
+        {14, QStringLiteral("kamoku"), QStringLiteral("償却資産区分"),
+         QStringLiteral("Alter Table kamoku Add \"償却資産区分\" Smallint ")},
+        {15, QStringLiteral("kyoten"), QStringLiteral("sityosonCD"),
+         QStringLiteral("Alter Table kyoten Add \"sityosonmei\" Varchar(40), add \"sityosonCD\" Varchar(6) ")},
+        {16, QStringLiteral("Bumon"), QStringLiteral("BsityosonCD"),
+         QStringLiteral("Alter Table Bumon Add \"Bsityosonmei\" Varchar(40), add \"BsityosonCD\" Varchar(6) ")},
     };
     return steps;
 }

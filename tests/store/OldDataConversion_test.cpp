@@ -112,8 +112,8 @@ TEST_F(Conversion, NumbersAreKeptOrGivenAgainInTheOldTablesOrder)
         EXPECT_EQ(dialogs.shown().first().text, Confirmation);
         EXPECT_EQ(assets(), QString::fromUtf8(c.assets));
         EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("kamoku")),
-                  (QStringList{"210|建物|null", "250|器具及び備品|null"}));
-        EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("Bumon")), (QStringList{"1|本部|null"}));
+                  (QStringList{"210|建物|null|null", "250|器具及び備品|null|null"}));
+        EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("Bumon")), (QStringList{"1|本部|null|null|null"}));
         EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("Ukeire")), (QStringList{"2|㈱備品商会"}));
         EXPECT_EQ(AppOptions().SubsidyResidual, 2);
     }

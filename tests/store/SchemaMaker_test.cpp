@@ -81,16 +81,16 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
 
     struct Expected { const char *table; int columns; QStringList key; bool compress = true; };
     const Expected tables[] = {
-        {"Bumon", 3, {"ID"}},
-        {"daicyoA", 55, {"ID"}, false},
+        {"Bumon", 5, {"ID"}},
+        {"daicyoA", 62, {"ID"}, false},
         {"daicyoB", 25, {"ID", "Sub"}, false},
-        {"kamoku", 3, {"ID"}},
+        {"kamoku", 4, {"ID"}},
         {"Master1", 2, {"ID"}},
         {"Master2", 2, {"ID"}},
         {"Master3", 2, {"ID"}},
         {"Ukeire", 2, {"ID"}},
         {"Regist", 21, {"ID"}},
-        {"kyoten", 2, {"kyotenID"}},
+        {"kyoten", 4, {"kyotenID"}},
     };
     for (const Expected &e : tables) {
         const engine::TableSchema schema = SchemaOf(folder.data(), QString::fromUtf8(e.table));
@@ -112,7 +112,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
     // Master names are the table's own; the name columns of the masters follow them.
     EXPECT_EQ(ColumnNamesOf(folder.data(), QStringLiteral("Master2")), (QStringList{"ID", "Master2"}));
     EXPECT_EQ(ColumnsOf(folder.data(), QStringLiteral("kamoku")),
-              (QStringList{"ID SMALLINT", "kamokumei CHAR(30)", "kubun SMALLINT"}));
+              (QStringList{"ID SMALLINT", "kamokumei CHAR(30)", "kubun SMALLINT", "償却資産区分 SMALLINT"}));
 }
 
 TEST(SchemaMaker, ColumnSizesAreCp932Bytes)
@@ -130,14 +130,14 @@ TEST(SchemaMaker, ColumnSizesAreCp932Bytes)
 TEST(SchemaMaker, AccountQuestionPicksTheList)
 {
     const QStringList socialWelfare = {
-        "100|基本財産・建物|null",   "110|基本財産・土地|null", "120|基本財産・特定預金|null",
-        "210|建物|null",             "220|構築物|null",         "230|機械及び装置|null",
-        "240|車輌運搬具|null",       "250|器具及び備品|null",   "260|無形固定資産|null",
-        "300|消耗備品|null",
+        "100|基本財産・建物|null|null",   "110|基本財産・土地|null|null", "120|基本財産・特定預金|null|null",
+        "210|建物|null|null",             "220|構築物|null|null",         "230|機械及び装置|null|null",
+        "240|車輌運搬具|null|null",       "250|器具及び備品|null|null",   "260|無形固定資産|null|null",
+        "300|消耗備品|null|null",
     };
     const QStringList school = {
-        "100|土地|null",         "110|建物|null", "120|構築物|null", "130|教育機器備品|null",
-        "140|その他機器備品|null", "150|図書|null", "160|車輌|null",   "300|消耗備品|null",
+        "100|土地|null|null",         "110|建物|null|null", "120|構築物|null|null", "130|教育機器備品|null|null",
+        "140|その他機器備品|null|null", "150|図書|null|null", "160|車輌|null|null",   "300|消耗備品|null|null",
     };
     struct Case { const char *name; QList<DialogButton> answers; QStringList accounts; };
     const Case cases[] = {
@@ -158,7 +158,7 @@ TEST(SchemaMaker, AccountQuestionPicksTheList)
                   (QList<DialogButton>{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
         EXPECT_EQ(RowsOf(folder.data(), QStringLiteral("kamoku")), c.accounts);
         EXPECT_EQ(RowsOf(folder.data(), QStringLiteral("Bumon")),
-                  (QStringList{"1|ああああ|null", "2|いいいい|null", "3|ううううう|null"}));
+                  (QStringList{"1|ああああ|null|null|null", "2|いいいい|null|null|null", "3|ううううう|null|null|null"}));
         EXPECT_EQ(RowsOf(folder.data(), QStringLiteral("Ukeire")),
                   (QStringList{"1|ああああ", "2|いいいい", "3|ううううう"}));
     }
@@ -181,11 +181,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12}},
-        {"yearTableBehind", {55, 20, true, true}, {5, 8}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {}},
+        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16}},
+        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});

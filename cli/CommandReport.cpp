@@ -8,6 +8,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "reports/AssetListReport.h"
 #include "reports/ConsumablesReport.h"
+#include "reports/DepreciableReturnReport.h"
 #include "reports/DisposedListReport.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ struct ReportRequest
     QString baseFolder;
     QHash<QString, QString> options;
     report::ReportProgress progress;
+    std::function<void(const QString &)> warn; // a warning on standard error
 };
 
 // One printable report of the command: its options (each with its allowed
@@ -54,7 +56,32 @@ struct ReportEntry
     std::function<report::ReportDocument(const ReportRequest &, report::ReportFonts &)> layout;
     // Answers true when it wrote the workbook itself (no pages to paint).
     std::function<bool(const ReportRequest &, const QString &xlsx)> writeWorkbook;
+    // Writes the report's rows as CSV; reports without it refuse --csv.
+    std::function<void(const ReportRequest &, const QString &csv)> writeCsv = {};
 };
+
+// The tax year and municipality of the depreciable-asset return, checked.
+DepreciableReturnOptions depreciableOptions(const ReportRequest &request)
+{
+    DepreciableReturnOptions options;
+    bool ok = false;
+    options.year = request.options.value(QStringLiteral("--year")).toInt(&ok);
+    if (!ok || options.year < 1990 || options.year > 2100)
+        throw UsageError("--year: 1990 から 2100 までの年を指定してください。");
+    const QString municipality = request.options.value(QStringLiteral("--municipality"));
+    if (municipality != QLatin1String("all")) {
+        if (!DepreciableReturn::municipalityCodes(request.dataFolder).contains(municipality))
+            throw UsageError(QStringLiteral("--municipality %1: この市町村コードの部門・拠点はありません。")
+                                 .arg(municipality).toStdString());
+        options.municipality = municipality;
+    }
+    const QString list = request.options.value(QStringLiteral("--list"));
+    options.list = list == QLatin1String("increase")   ? DepreciableList::Increase
+                   : list == QLatin1String("decrease") ? DepreciableList::Decrease
+                                                       : DepreciableList::All;
+    options.warn = request.warn;
+    return options;
+}
 
 AssetListOptions assetListOptions(const ReportRequest &request)
 {
@@ -108,6 +135,25 @@ const QList<ReportEntry> &reports()
              return ConsumablesReport::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
          },
          {}},
+        {QStringLiteral("depreciable-assets"), QStringLiteral("償却資産申告 種類別明細書（全資産用・増加資産用・減少資産用）"),
+         {{QStringLiteral("--year"), {}, QString()},
+          {QStringLiteral("--municipality"), {}, QStringLiteral("all")},
+          {QStringLiteral("--list"), {"all", "increase", "decrease"}, QStringLiteral("all")}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return DepreciableReturnReport::layoutList(request.dataFolder, headerFor(request, -1),
+                                                        depreciableOptions(request), fonts, request.progress);
+         },
+         {},
+         [](const ReportRequest &request, const QString &csv) {
+             DepreciableReturnReport::writeCsv(request.dataFolder, depreciableOptions(request), csv);
+         }},
+        {QStringLiteral("depreciable-summary"), QStringLiteral("償却資産申告 総括表（市町村ごと）"),
+         {{QStringLiteral("--year"), {}, QString()}, {QStringLiteral("--municipality"), {}, QStringLiteral("all")}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return DepreciableReturnReport::layoutSummary(request.dataFolder, headerFor(request, -1),
+                                                           depreciableOptions(request), fonts, request.progress);
+         },
+         {}},
     };
     return entries;
 }
@@ -119,13 +165,15 @@ void printHelp(QTextStream &out)
            "  --pdf FILE      the preview's PDF export\n"
            "  --xlsx FILE     the preview's workbook export (all pages on one sheet)\n"
            "  --png FOLDER    one picture per page, page-001.png, ... at 150 dpi\n"
+           "  --csv FILE      the rows as CSV, CP932 and CR LF (depreciable-assets)\n"
            "Exit status: 0 written, 1 the register or the report failed (no file left), 2 a mistake in the command line.\n"
            "\nreports:\n";
     for (const ReportEntry &entry : reports()) {
         out << "  " << entry.name;
         for (const ReportOption &option : entry.options) {
             out << ' ' << (option.defaultValue.isEmpty() ? "" : "[") << option.name << ' '
-                << option.values.join(QLatin1Char('|')) << (option.defaultValue.isEmpty() ? "" : "]");
+                << (option.values.isEmpty() ? QStringLiteral("VALUE") : option.values.join(QLatin1Char('|')))
+                << (option.defaultValue.isEmpty() ? "" : "]");
         }
         out << "\n      " << entry.summary << '\n';
         for (const ReportOption &option : entry.options)
@@ -169,22 +217,26 @@ int runReport(CliContext &context)
         if (!entry)
             throw UsageError(QStringLiteral("qpn report: 不明な帳票です: %1").arg(name).toStdString());
 
-        QString pdf, xlsx, png;
+        QString pdf, xlsx, png, csv;
         const bool hasPdf = TakeOption(args, QStringLiteral("--pdf"), pdf);
         const bool hasXlsx = TakeOption(args, QStringLiteral("--xlsx"), xlsx);
         const bool hasPng = TakeOption(args, QStringLiteral("--png"), png);
-        if (int(hasPdf) + int(hasXlsx) + int(hasPng) != 1)
+        const bool hasCsv = TakeOption(args, QStringLiteral("--csv"), csv);
+        if (hasCsv && !entry->writeCsv)
+            throw UsageError(QStringLiteral("qpn report %1: --csv is not offered").arg(name).toStdString());
+        if (int(hasPdf) + int(hasXlsx) + int(hasPng) + int(hasCsv) != 1)
             throw UsageError("give one of --pdf FILE, --xlsx FILE or --png FOLDER");
 
         ReportRequest request;
         request.baseFolder = context.baseFolder;
         request.dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
+        request.warn = [&context](const QString &text) { context.err << text << '\n'; };
         for (const ReportOption &option : entry->options) {
             QString value = option.defaultValue;
             const bool given = TakeOption(args, option.name, value);
             if (!given && option.defaultValue.isEmpty())
                 throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
-            if (!option.values.contains(value))
+            if (!option.values.isEmpty() && !option.values.contains(value))
                 throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.join(QLatin1Char('|'))).toStdString());
             request.options.insert(option.name, value);
         }
@@ -203,6 +255,10 @@ int runReport(CliContext &context)
 
         if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
             return 0;
+        if (hasCsv) {
+            entry->writeCsv(request, csv);
+            return 0;
+        }
         request.progress = stderrProgress(context.err, QStringLiteral("layout"));
         report::ReportFonts fonts;
         const report::ReportDocument document = entry->layout(request, fonts);

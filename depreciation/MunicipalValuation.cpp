@@ -9,6 +9,18 @@ namespace qpn {
 
 namespace {
 
+// The rates the program carries, read once here, so a valuation never depends
+// on whether start-up has loaded the process-wide table yet.
+const RateTable &CarriedRates()
+{
+    static const RateTable table = [] {
+        RateTable t;
+        t.load(RateTableText());
+        return t;
+    }();
+    return table;
+}
+
 std::int64_t WholeYen(Currency amount)
 {
     return amount.units() / Currency::UnitsPerYen;
@@ -19,7 +31,7 @@ std::int64_t WholeYen(Currency amount)
 int MunicipalValuation::DecliningThousandths(int life)
 {
     const int clamped = std::clamp(life, 2, 100);
-    return static_cast<int>(std::lround(TheRateTable().RateFor(RateTable::OldDeclining, clamped) * 1000.0));
+    return static_cast<int>(std::lround(CarriedRates().RateFor(RateTable::OldDeclining, clamped) * 1000.0));
 }
 
 int MunicipalValuation::FirstYearResidual(int life)

@@ -65,8 +65,8 @@ std::vector<ListColumn> listColumns(DepreciableList list)
 {
     using report::HAlign;
     std::vector<ListColumn> columns{
-        {"行番号", "行番号", 10, false, HAlign::Right},  {"資産の種類", "資産の種類", 26},
-        {"資産コード", "資産コード", 16, false, HAlign::Right}, {"資産の名称等", "資産の名称等", 50},
+        {"行番号", "行番号", 10, false, HAlign::Right},  {"資産の種類", "資産の種類", 30},
+        {"資産コード", "資産コード", 16, false, HAlign::Right}, {"資産の名称等", "資産の名称等", 46},
         {"数量", "数量", 10, false, HAlign::Right},       {"取得年月", "取得年月", 16, false, HAlign::Center},
         {"取得価額", "取得価額", 24, true},                 {"耐用年数", "耐用年数", 12, false, HAlign::Right},
     };
@@ -133,8 +133,10 @@ ReportTemplate DepreciableReturnReport::listTemplate(DepreciableList list)
         }
         x += c.width;
     }
-    kindFooter.cells.push_back(Caption(0, 0, 62, 6, QStringLiteral("小計"), 8));
-    municipalityFooter.cells.push_back(Caption(0, 0, 62, 6, QStringLiteral("合計"), 8));
+    // The caption spans the columns before 取得価額.
+    const double captionWidth = 128;
+    kindFooter.cells.push_back(Caption(0, 0, captionWidth, 6, QStringLiteral("小計"), 8));
+    municipalityFooter.cells.push_back(Caption(0, 0, captionWidth, 6, QStringLiteral("合計"), 8));
     t.pageHeader.push_back(captions);
     t.masterData.push_back(row);
 

@@ -13,6 +13,7 @@
 #include "register/TMaster3.h"
 #include "register/Tkamoku.h"
 #include "register/Tukeire.h"
+#include "register/forms/Tinput.h"
 #include "store/SchemaMaker.h"
 
 namespace qpn {
@@ -42,6 +43,7 @@ void Program::wireMenu()
         ExecModal(form);
     });
     m_main->setMenuAction(QStringLiteral("Button7"), [this] { ExecModal(*m_koushin); });
+    m_main->setMenuAction(QStringLiteral("BitBtn1"), [this] { Tinput::Execute(m_main.get()); });
 
     // The master lists.
     m_main->setMenuAction(QStringLiteral("Button2"), [this] { Tkamoku::Execute(m_main.get()); });

@@ -65,10 +65,11 @@ bool BoundEdit::commit()
     return false;
 }
 
-void BoundEdit::discard()
+void BoundEdit::discard(bool show)
 {
     m_typing = false;
-    refresh();
+    if (show)
+        refresh();
 }
 
 void BoundEdit::focusInEvent(QFocusEvent *event)

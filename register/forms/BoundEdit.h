@@ -28,8 +28,8 @@ public:
     // Writes pending text into the row (starting an edit of the row when
     // needed); false, with the message shown, when the field refuses it.
     bool commit();
-    // Drops pending text and shows the field again.
-    void discard();
+    // Drops pending text and (unless told otherwise) shows the field again.
+    void discard(bool show = true);
 
 signals:
     void typed();

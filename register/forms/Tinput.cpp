@@ -62,6 +62,22 @@ QString U(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// The list and search grids: the 27 columns, wide enough for names, dates and amounts.
+QList<DatasetModel::Column> listColumns()
+{
+    QList<DatasetModel::Column> columns = AssetLayouts::listColumns();
+    const QStringList amounts = AssetLayouts::amountFields();
+    for (DatasetModel::Column &c : columns) {
+        if (c.fieldName == QStringLiteral("品名"))
+            c.width = 170;
+        else if (c.fieldName == QStringLiteral("購入日") || c.fieldName == QStringLiteral("廃棄日"))
+            c.width = 96;
+        else if (amounts.contains(c.fieldName))
+            c.width = 92;
+    }
+    return columns;
+}
+
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent, const QString &hint = QString())
 {
     auto *b = new QPushButton(caption, parent);
@@ -77,6 +93,21 @@ QLabel *note(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     return label;
 }
+
+// Holds back the window's refresh while an operation moves the tables
+// through several states; the caller shows the asset once at the end.
+class HeldBack
+{
+public:
+    explicit HeldBack(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~HeldBack() { m_flag = m_was; }
+    HeldBack(const HeldBack &) = delete;
+    HeldBack &operator=(const HeldBack &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
 
 } // namespace
 
@@ -108,6 +139,10 @@ Tinput::Tinput(const QString &database, const QString &baseDatabase, QWidget *pa
     connect(PageControl1, &QTabWidget::tabBarClicked, this, &Tinput::pageChanging);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         m_page = page;
+        // The list grid follows the asset table only while it is shown, so
+        // moving through a large register does not repaint a hidden list.
+        if (DatasetModel *list = DBGrid3->datasetModel())
+            list->setUpdatesSuspended(page != 1);
         if (page == 2) {
             // The drop-downs follow the shown asset at the moment the page opens.
             ComboSearchBumon->setCode(m_operations->assets().active() ? m_operations->assets().fieldByName(QStringLiteral("bumon_ID")).value() : QVariant());
@@ -115,7 +150,7 @@ Tinput::Tinput(const QString &database, const QString &baseDatabase, QWidget *pa
             searchAllChanged();
         }
     });
-    resize(1180, 760);
+    resize(1280, 800);
 }
 
 Tinput::~Tinput()
@@ -288,10 +323,10 @@ QWidget *Tinput::buildLeftGroup()
     });
 
     auto *chartRow = new QHBoxLayout;
-    chartRow->addWidget(PageControl2, 3);
+    chartRow->addWidget(PageControl2, 5);
     Chart1 = new YearChart(group);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setMinimumWidth(220);
+    Chart1->setMinimumWidth(200);
     chartRow->addWidget(Chart1, 2);
     column->addLayout(chartRow, 3);
 
@@ -760,8 +795,9 @@ void Tinput::FormActivate()
                             C(QStringLiteral("国補当年取崩額"), QString(), true, 90), C(QStringLiteral("kin3"), QStringLiteral("取崩額の変更"), false, 90),
                             C(QStringLiteral("一部除却額国"), QString(), false, 90), C(QStringLiteral("除却後購入価格B国"), QString(), false, 100),
                             C(QStringLiteral("国補期首調整２３"), QString(), true, 100)});
-    DBGrid3->setDataset(a, AssetLayouts::listColumns());
+    DBGrid3->setDataset(a, listColumns());
     DBGrid3->setFrozenColumns(2);
+    DBGrid3->datasetModel()->setUpdatesSuspended(true);
     ComboSearchBumon->reload();
     ComboSearchKamoku->reload();
     for (LookupComboBox *combo : m_lookups)
@@ -769,8 +805,8 @@ void Tinput::FormActivate()
 
     connect(&a, &engine::Dataset::currentChanged, this, &Tinput::assetMoved);
     connect(&a, &engine::Dataset::stateChanged, this, &Tinput::assetMoved);
-    connect(&y, &engine::Dataset::rowsChanged, this, [this] { Chart1->showYears(m_operations->yearRows()); });
-    connect(&y, &engine::Dataset::currentChanged, this, [this] { Chart1->showYears(m_operations->yearRows()); });
+    connect(&y, &engine::Dataset::rowsChanged, this, &Tinput::refreshChart);
+    connect(&y, &engine::Dataset::currentChanged, this, &Tinput::refreshChart);
 
     FiguresPanel->setCurrentIndex(0);
     m_shownRow = -2;
@@ -815,6 +851,11 @@ void Tinput::discardTyping()
 {
     for (BoundEdit *e : m_edits)
         e->discard();
+}
+
+void Tinput::reject()
+{
+    close();
 }
 
 void Tinput::closeEvent(QCloseEvent *event)
@@ -880,12 +921,25 @@ void Tinput::showAsset()
     RadioGroup1->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou_ID")).asInteger() : -1);
     RadioGroup2->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou2_ID")).asInteger() : -1);
     m_showing = false;
-    discardTyping();
+    for (BoundEdit *e : m_edits)
+        e->discard(false);
     refreshEdits();
     refreshFigures();
     applyVisibility();
     applyMode();
-    Chart1->showYears(m_operations->yearRows());
+    refreshChart();
+}
+
+void Tinput::refreshChart()
+{
+    // Coalesced: a move reloads the year rows and moves their cursor several times.
+    if (m_chartPending)
+        return;
+    m_chartPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_chartPending = false;
+        Chart1->showYears(m_operations->yearRows());
+    }, Qt::QueuedConnection);
 }
 
 void Tinput::refreshEdits()
@@ -1049,6 +1103,7 @@ void Tinput::Button4Click()
     m_session->setBookValueChange(LibEdit1->ExitText());
     m_session->setSubsidyValueChange(LibEdit2->ExitText());
     try {
+        const HeldBack held(m_showing);
         const AssetOperations::RegisterResult result =
             m_session->registerAsset(RadioGroup1->itemIndex(), RadioGroup2->itemIndex());
         if (result == AssetOperations::RegisterResult::Calculated) {
@@ -1066,6 +1121,7 @@ void Tinput::Button4Click()
 void Tinput::Button5Click()
 {
     try {
+        const HeldBack held(m_showing);
         discardTyping();
         if (m_operations->mode() == AssetOperations::Mode::Browse && m_operations->assets().state() == engine::DatasetState::Edit)
             m_operations->assets().cancel();
@@ -1083,6 +1139,7 @@ void Tinput::BitBtn3Click()
     if (!saveTyping())
         return;
     try {
+        const HeldBack held(m_showing);
         m_operations->newAsset();
     } catch (const std::exception &error) {
         showError(error);
@@ -1099,6 +1156,7 @@ void Tinput::Button8Click()
     if (!saveTyping())
         return;
     try {
+        const HeldBack held(m_showing);
         m_operations->copyAsset();
     } catch (const std::exception &error) {
         showError(error);
@@ -1137,7 +1195,7 @@ void Tinput::RadioGroup3Click()
     } catch (const std::exception &error) {
         showError(error);
     }
-    Chart1->showYears(m_operations->yearRows());
+    refreshChart();
 }
 
 void Tinput::pageChanging(int page)
@@ -1172,7 +1230,7 @@ void Tinput::ButtonSearchClick()
             if (engine::Field *f = m_searchResult.findField(amount))
                 f->setDisplayFormat(QStringLiteral("#,#"));
         }
-        DBGrid4->setDataset(m_searchResult, AssetLayouts::listColumns());
+        DBGrid4->setDataset(m_searchResult, listColumns());
         DBGrid4->setFrozenColumns(2);
         EditCount->setText(QString::number(m_searchResult.recordCount()));
         const QString amount = QStringLiteral("#,0");
@@ -1238,6 +1296,7 @@ void Tinput::ButtonCsvInClick()
     if (path.isEmpty())
         return;
     try {
+        const HeldBack held(m_showing);
         m_operations->importCsv(path);
     } catch (const std::exception &error) {
         showError(error);

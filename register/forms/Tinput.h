@@ -139,6 +139,9 @@ public:
     // edit; false (the message shown, the focus back in the field) when it fails.
     bool saveTyping();
 
+    // Escape closes through closeEvent too, so its question is never skipped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -162,6 +165,7 @@ private:
     void applyFormats();
     void refreshEdits();
     void refreshFigures();
+    void refreshChart();
     void applyVisibility();
     void applyMode();
     bool pendingChange() const;
@@ -189,6 +193,7 @@ private:
     bool m_activated = false;
     bool m_showing = false;
     bool m_searchEditing = false;
+    bool m_chartPending = false;
 };
 
 } // namespace qpn

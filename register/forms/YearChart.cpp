@@ -26,8 +26,12 @@ YearChart::YearChart(QWidget *parent)
     auto *chart = new QChart; // owned by the view
     chart->addSeries(m_book);
     chart->addSeries(m_subsidy);
-    m_years->setLabelFormat(QStringLiteral("%d"));
+    m_years->setLabelFormat(QStringLiteral("%.0f"));
     m_amounts->setLabelFormat(QStringLiteral("%.0f"));
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    m_years->setLabelsFont(small);
+    m_amounts->setLabelsFont(small);
     chart->addAxis(m_years, Qt::AlignBottom);
     chart->addAxis(m_amounts, Qt::AlignLeft);
     for (QLineSeries *series : {m_book, m_subsidy}) {
@@ -69,7 +73,7 @@ void YearChart::showYears(const engine::Dataset &years)
     const double first = book.isEmpty() ? 0 : book.first().x();
     const double last = book.isEmpty() ? 1 : std::max(book.last().x(), first + 1);
     m_years->setRange(first, last);
-    m_years->setTickCount(std::clamp(static_cast<int>(last - first) + 1, 2, 6));
+    m_years->setTickCount(std::clamp(static_cast<int>(last - first) + 1, 2, 4));
     m_amounts->setRange(0, top * 1.05);
 }
 

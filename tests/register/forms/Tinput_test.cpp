@@ -91,6 +91,7 @@ TEST_F(TinputTest, ANewStraightLineAssetTypedFromTheKeyboardIsRegisteredAndCalcu
     EXPECT_EQ(m_form->findChild<QLineEdit *>(QStringLiteral("Figure_期末簿価"))->text(), QStringLiteral("875,000"));
     EXPECT_EQ(m_form->DBGrid1->model()->rowCount(), 8);
     EXPECT_EQ(m_form->DBGrid1->model()->index(0, 4).data().toString(), QStringLiteral("125,000"));
+    QCoreApplication::processEvents(); // the chart redraws once the window is idle
     EXPECT_EQ(m_form->Chart1->pointCount(), 8) << "the chart follows the year rows";
 }
 

@@ -30,7 +30,7 @@ std::optional<F> forward(F from, EntryKey key, const EntryFlowState &state)
         return std::nullopt;
     case F::Residual:
         if (key == EntryKey::Down)
-            return state.residualText == u"0" ? std::optional(F::Memorandum) : std::nullopt;
+            return state.residualText == QStringLiteral("0") ? std::optional(F::Memorandum) : std::nullopt;
         return state.memorandumShown ? F::Memorandum : F::Name;
     case F::Memorandum: return F::Name;
     case F::Master1Code: return F::Master2Code;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringView>
+#include <QString>
 
 #include <optional>
 
@@ -19,7 +19,7 @@ enum class EntryKey { Enter, Down, Up };
 struct EntryFlowState
 {
     int method = 0;            // 0 定額法, 1 定率法, 2 無償却, 3 消耗備品
-    QStringView residualText;  // the residual rate as typed
+    QString residualText;      // the residual rate as typed
     bool residualShown = true; // the 償却残存率 panel
     bool memorandumShown = true; // the 残存簿価 panel
 };

@@ -52,7 +52,7 @@ TEST(AssetEntryFlow, FollowsTheTableRatherThanTheTabOrder)
     for (const Case &c : cases) {
         EntryFlowState state;
         state.method = c.method;
-        state.residualText = c.residual;
+        state.residualText = QString::fromUtf16(c.residual);
         state.memorandumShown = c.memorandumShown;
         state.residualShown = c.residualShown;
         EXPECT_EQ(AssetEntryFlow::target(c.from, c.key, state), c.to) << c.name;

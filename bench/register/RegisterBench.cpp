@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -84,6 +85,33 @@ void generate(const QString &data, int assets)
     database.commit();
 }
 
+// Wall-clock and processor time of one step, in milliseconds: on a shared
+// machine the wall clock also counts the time other processes had the cores.
+class StepClock
+{
+public:
+    void start()
+    {
+        m_wall.start();
+        m_cpu = cpuNow();
+    }
+    void stop(std::vector<double> &wall, std::vector<double> &cpu) const
+    {
+        wall.push_back(m_wall.nsecsElapsed() / 1e6);
+        cpu.push_back((cpuNow() - m_cpu) * 1e3);
+    }
+
+private:
+    static double cpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
 struct Summary
 {
     double median = 0;
@@ -94,6 +122,13 @@ Summary summarise(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
+}
+
+void print(const char *step, const std::vector<double> &wall, const std::vector<double> &cpu, const char *target)
+{
+    const Summary w = summarise(wall);
+    const Summary c = summarise(cpu);
+    std::printf("%-48s %8.1f %8.1f %8.1f %8.1f %8s\n", step, w.median, w.worst, c.median, c.worst, target);
 }
 
 } // namespace
@@ -132,40 +167,38 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     // Showing the next asset: the click, the refresh and the painting it causes.
-    std::vector<double> next;
+    StepClock step;
+    std::vector<double> nextWall, nextCpu;
     for (int i = 0; i < 300; ++i) {
-        clock.restart();
+        step.start();
         form.NavButtons[2]->click();
         QCoreApplication::processEvents();
-        next.push_back(clock.nsecsElapsed() / 1e6);
+        step.stop(nextWall, nextCpu);
     }
     // Registering: save and recalculate the shown asset, then show it again.
-    std::vector<double> registered;
+    std::vector<double> registerWall, registerCpu;
     for (int i = 0; i < 100; ++i) {
         form.NavButtons[2]->click();
         QCoreApplication::processEvents();
-        clock.restart();
+        step.start();
         form.Button4Click();
         QCoreApplication::processEvents();
-        registered.push_back(clock.nsecsElapsed() / 1e6);
+        step.stop(registerWall, registerCpu);
     }
     // The same through the operations alone, without the window's refresh.
-    std::vector<double> operations;
+    std::vector<double> operationsWall, operationsCpu;
     for (int i = 0; i < 100; ++i) {
         form.NavButtons[2]->click();
         QCoreApplication::processEvents();
-        clock.restart();
+        step.start();
         form.operations().registerAsset({});
-        operations.push_back(clock.nsecsElapsed() / 1e6);
+        step.stop(operationsWall, operationsCpu);
         QCoreApplication::processEvents();
     }
-    const Summary n = summarise(next);
-    const Summary r = summarise(registered);
-    const Summary o = summarise(operations);
-    std::printf("%-48s %10s %10s %8s\n", "step", "median ms", "worst ms", "target");
-    std::printf("%-48s %10.1f %10.1f %8s\n", "show the next asset (300 steps)", n.median, n.worst, "< 30");
-    std::printf("%-48s %10.1f %10.1f %8s\n", "register an asset with its recalculation (100)", r.median, r.worst, "< 100");
-    std::printf("%-48s %10.1f %10.1f\n", "  of which AssetOperations::registerAsset (100)", o.median, o.worst);
+    std::printf("%-48s %8s %8s %8s %8s %8s\n", "step (ms)", "wall med", "wall max", "cpu med", "cpu max", "target");
+    print("show the next asset (300 steps)", nextWall, nextCpu, "< 30");
+    print("register an asset with its recalculation (100)", registerWall, registerCpu, "< 100");
+    print("  of which AssetOperations::registerAsset (100)", operationsWall, operationsCpu, "");
     form.close();
     return 0;
 }

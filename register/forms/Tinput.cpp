@@ -870,6 +870,15 @@ void Tinput::closeEvent(QCloseEvent *event)
                 event->ignore();
                 return;
             }
+            try {
+                // A new asset not yet registered is kept too.
+                if (m_operations->assets().state() == engine::DatasetState::Insert)
+                    m_operations->assets().post();
+            } catch (const std::exception &error) {
+                showError(error); // a number already taken: the window stays open
+                event->ignore();
+                return;
+            }
         } else if (answer == DialogButton::No) {
             discardTyping();
             try {

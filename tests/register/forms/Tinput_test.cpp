@@ -186,6 +186,13 @@ TEST_F(TinputTest, AChangeBeingTypedSurvivesEveryWayOfLeavingTheAsset)
              t.m_dialogs.answer(DialogButton::Yes);
              t.m_form->close();
          }},
+        {"closing in new-entry mode, answered yes, keeps the new asset too", [](TinputTest &t) {
+             QTest::mouseClick(t.m_form->BitBtn3, Qt::LeftButton);
+             type(QStringLiteral("本棚"));
+             t.m_dialogs.answer(DialogButton::Yes);
+             t.m_form->close();
+             EXPECT_EQ(t.stored(3, QStringLiteral("品名")).toString(), QStringLiteral("本棚"));
+         }},
         {"closing, answered no", [](TinputTest &t) {
              t.m_dialogs.answer(DialogButton::No);
              t.m_form->close();

@@ -160,8 +160,9 @@ Tinput::~Tinput()
                                      static_cast<engine::Dataset *>(&m_operations->yearRows()),
                                      static_cast<engine::Dataset *>(&m_searchResult)})
         disconnect(dataset, nullptr, this, nullptr);
+    // The grids' models refer to the tables: they go first.
     for (TLibXGrid *grid : {DBGrid1, DBGrid2, DBGrid3, DBGrid4})
-        grid->setModel(nullptr);
+        delete grid;
 }
 
 int Tinput::Execute(QWidget *parent)

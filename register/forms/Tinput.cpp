@@ -19,6 +19,7 @@
 #include "register/forms/BoundEdit.h"
 #include "register/forms/YearChart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -1059,8 +1060,16 @@ void Tinput::showError(const std::exception &error) const
         MessageDlg(QString::fromStdString(error.what()), DialogKind::Error, {DialogButton::Ok});
 }
 
-bool Tinput::saveTyping()
+bool Tinput::commitTyping()
 {
+    // A grid cell still open for typing hands its text to the row when its
+    // editor loses the focus.
+    if (QWidget *focus = QApplication::focusWidget()) {
+        for (TLibXGrid *grid : {DBGrid1, DBGrid2, DBGrid3}) {
+            if (focus != grid && grid->isAncestorOf(focus))
+                focus->clearFocus();
+        }
+    }
     for (BoundEdit *e : m_edits) {
         if (!e->commit())
             return false;
@@ -1069,6 +1078,18 @@ bool Tinput::saveTyping()
         engine::Table &y = m_operations->yearRows();
         if (y.active())
             y.checkBrowseMode();
+    } catch (const std::exception &error) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+bool Tinput::saveTyping()
+{
+    if (!commitTyping())
+        return false;
+    try {
         engine::Table &a = m_operations->assets();
         if (a.active() && a.state() == engine::DatasetState::Edit)
             a.post();
@@ -1104,7 +1125,8 @@ void Tinput::NavigatorClick(int button)
 
 void Tinput::Button4Click()
 {
-    if (!saveTyping())
+    // The typed values go into the row; Register checks them before saving it.
+    if (!commitTyping())
         return;
     engine::Table &a = m_operations->assets();
     if (!a.active() || (a.isEmpty() && a.state() != engine::DatasetState::Insert))

@@ -138,6 +138,8 @@ public:
     // Writes a change still being typed and posts the shown asset's pending
     // edit; false (the message shown, the focus back in the field) when it fails.
     bool saveTyping();
+    // The same without saving the asset row: the typed values stand in it.
+    bool commitTyping();
 
     // Escape closes through closeEvent too, so its question is never skipped.
     void reject() override;

@@ -227,6 +227,34 @@ TEST_F(TinputTest, AChangeBeingTypedSurvivesEveryWayOfLeavingTheAsset)
     }
 }
 
+TEST_F(TinputTest, AYearAmountBeingTypedIsKeptWhenTheAssetIsLeft)
+{
+    addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
+    addAsset(2, QStringLiteral("椅子"), QStringLiteral("2021/04/01"), 50000);
+    openWindow();
+    QTest::mouseClick(m_form->Button4, Qt::LeftButton); // year rows for asset 1
+    const QModelIndex change = m_form->DBGrid1->model()->index(5, 5); // 2025, 償却額変更
+    m_form->DBGrid1->setFocus();
+    m_form->DBGrid1->setCurrentIndex(change);
+    m_form->DBGrid1->edit(change);
+    type(QStringLiteral("50000"));
+    QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton);
+    EXPECT_EQ(m_form->LabelPosition->text(), QStringLiteral("00002/00002"));
+    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("変更償却額"))), Currency::fromYen(50000));
+}
+
+TEST_F(TinputTest, RegisterRefusesWhatTheAssetRulesRefuse)
+{
+    addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
+    openWindow();
+    control(F::Residual)->setFocus();
+    type(QStringLiteral("1"));
+    QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.texts().contains(QStringLiteral("【償却残存率】が正しい値ではありませんので、確認してください。")));
+    EXPECT_EQ(count(QStringLiteral("daicyoB")), 0) << "nothing calculated";
+    EXPECT_EQ(stored(1, QStringLiteral("残率")).toDouble(), 0) << "nothing saved";
+}
+
 TEST_F(TinputTest, BadInputKeepsTheFocusWithAMessageAndWritesNothing)
 {
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);

@@ -11,14 +11,17 @@
 #include <QDate>
 #include <QDir>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 // Takes the social-welfare account list and keeps the passes' messages quiet.
 class FirstAnswer final : public Dialogs
 {
 public:
-    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons, const QString &) override
+    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons,
+                         const QString &) override
     {
         return buttons.contains(DialogButton::Yes) ? DialogButton::Yes
                : buttons.isEmpty()                 ? DialogButton::Ok
@@ -26,12 +29,17 @@ public:
     }
     bool prompt(const QString &, const QString &, QString &, bool) override { return false; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 };
 
-struct Sample
-{
+struct Sample {
     const char *name;
     const char *bought;
     qint64 price;
@@ -74,7 +82,8 @@ void SampleRegister::build(const QString &baseFolder)
         head.open();
         head.first();
         head.isEmpty() ? head.append() : head.edit();
-        head.fieldByName(QStringLiteral("meisyou")).setAsString(QStringLiteral("社会福祉法人　ほどほど福祉会"));
+        head.fieldByName(QStringLiteral("meisyou"))
+            .setAsString(QStringLiteral("社会福祉法人　ほどほど福祉会"));
         head.fieldByName(QStringLiteral("KisyuDate")).setValue(QDate(2025, 4, 1));
         head.fieldByName(QStringLiteral("KimatuDate")).setValue(QDate(2026, 3, 31));
         for (const char *option : {"PM1", "PM2", "PM3", "PM4", "PM7"})
@@ -92,8 +101,10 @@ void SampleRegister::build(const QString &baseFolder)
             assets.fieldByName(QStringLiteral("ID")).setAsInteger(++id);
             assets.fieldByName(QStringLiteral("品名")).setAsString(QString::fromUtf8(s.name));
             assets.fieldByName(QStringLiteral("購入日")).setAsString(QString::fromLatin1(s.bought));
-            assets.fieldByName(QStringLiteral("購入価格")).setAsCurrency(Currency::fromYen(s.price));
-            assets.fieldByName(QStringLiteral("国補積立金")).setAsCurrency(Currency::fromYen(s.subsidy));
+            assets.fieldByName(QStringLiteral("購入価格"))
+                .setAsCurrency(Currency::fromYen(s.price));
+            assets.fieldByName(QStringLiteral("国補積立金"))
+                .setAsCurrency(Currency::fromYen(s.subsidy));
             assets.fieldByName(QStringLiteral("償却年数")).setAsFloat(s.life);
             assets.fieldByName(QStringLiteral("houhou_ID")).setAsInteger(s.method);
             assets.fieldByName(QStringLiteral("houhou2_ID")).setAsInteger(0);
@@ -103,7 +114,8 @@ void SampleRegister::build(const QString &baseFolder)
             assets.fieldByName(QStringLiteral("bumon_ID")).setAsInteger(1 + id % 3);
             assets.fieldByName(QStringLiteral("kamoku_ID")).setAsInteger(s.kamoku);
             if (s.disposed)
-                assets.fieldByName(QStringLiteral("廃棄日")).setAsString(QString::fromLatin1(s.disposed));
+                assets.fieldByName(QStringLiteral("廃棄日"))
+                    .setAsString(QString::fromLatin1(s.disposed));
             assets.post();
         }
     }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace qpn {
+namespace qpn
+{
 
 // A small register for pictures of the program: the header with fiscal year
 // 2025 from 1 April, a handful of assets of every method (one with a national

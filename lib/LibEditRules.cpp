@@ -9,8 +9,10 @@
 
 #include <cmath>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 // Numbers beyond this are taken as a typing accident and give back the entered text.
 constexpr long double LargestNumber = 500000000000.0L;
@@ -99,7 +101,8 @@ QString normaliseNumber(const QString &text, const LibEditRules::Context &contex
 
 QString normaliseDate(const QString &text, const LibEditRules::Context &context)
 {
-    const QString read = ReadDateText(text, context.usingText, readModeOf(context.type), environmentOf(context));
+    const QString read =
+        ReadDateText(text, context.usingText, readModeOf(context.type), environmentOf(context));
     if (read.isEmpty() || read == NoDateMarkerText())
         return {};
     const QDate date = QDate::fromString(read, QStringLiteral("yyyy/MM/dd"));
@@ -118,7 +121,8 @@ QString normaliseStrinNo(const QString &text, const LibEditRules::Context &conte
         while (shown.endsWith(u' '))
             shown.chop(1);
     }
-    while (!shown.isEmpty() && (shown.endsWith(u' ') || shown.endsWith(u'.') || shown.endsWith(u'-')))
+    while (!shown.isEmpty() &&
+           (shown.endsWith(u' ') || shown.endsWith(u'.') || shown.endsWith(u'-')))
         shown.chop(1);
     return keepFirst(shown, context.maxLength);
 }
@@ -141,7 +145,8 @@ bool isTime(const QString &filled)
 QString normaliseTime(const QString &text, const LibEditRules::Context &context)
 {
     const QString source = numberOf(text) != 0 ? text : QString();
-    QString shown = source.isEmpty() ? QString() : LibEditRules::maskFill(context.usingText, source);
+    QString shown =
+        source.isEmpty() ? QString() : LibEditRules::maskFill(context.usingText, source);
     return keepFirst(shown, context.maxLength);
 }
 
@@ -197,8 +202,9 @@ int LibEditRules::maxLengthOf(TEditType type, const QString &usingText)
     return static_cast<int>(usingText.size()) + (isDateKind(type) ? 5 : 0);
 }
 
-LibEditRules::KeyVerdict LibEditRules::filterKey(TEditType type, QChar key, const QString &usingText,
-                                                 int caretBytes, int charLimit)
+LibEditRules::KeyVerdict LibEditRules::filterKey(TEditType type, QChar key,
+                                                 const QString &usingText, int caretBytes,
+                                                 int charLimit)
 {
     const auto acceptIf = [](bool ok) { return ok ? KeyVerdict::Accept : KeyVerdict::Reject; };
     const auto inPattern = [&usingText](QChar c) { return usingText.contains(c); };
@@ -219,7 +225,8 @@ LibEditRules::KeyVerdict LibEditRules::filterKey(TEditType type, QChar key, cons
     case TEditType::DayinWa:
     case TEditType::DayinBi: {
         // The era letters of every era the date reader knows, 令和 included.
-        static const QString accepted = QStringLiteral(" -/,.0123456789MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ明治大正昭和平成令");
+        static const QString accepted =
+            QStringLiteral(" -/,.0123456789MTSHRmtshrＭＴＳＨＲｍｔｓｈｒ明治大正昭和平成令");
         return acceptIf(accepted.contains(key));
     }
     case TEditType::Timein:
@@ -338,12 +345,13 @@ QString LibEditRules::normaliseBound(const QString &bound, const Context &contex
     return normalise(bound, quiet);
 }
 
-QString LibEditRules::applyBounds(const QString &normalised, QString minimum, QString maximum, const Context &context)
+QString LibEditRules::applyBounds(const QString &normalised, QString minimum, QString maximum,
+                                  const Context &context)
 {
     // Number bounds are ordered as numbers: as texts, 9 would sort after 10.
     const bool numeric = isNumericKind(context.type);
-    if (!minimum.isEmpty() && !maximum.isEmpty()
-        && (numeric ? numberOf(minimum) > numberOf(maximum) : minimum > maximum)) {
+    if (!minimum.isEmpty() && !maximum.isEmpty() &&
+        (numeric ? numberOf(minimum) > numberOf(maximum) : minimum > maximum)) {
         beep(context);
         std::swap(minimum, maximum);
     }

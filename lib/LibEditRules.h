@@ -5,11 +5,23 @@
 #include <QChar>
 #include <QString>
 
-namespace qpn {
+namespace qpn
+{
 
 // The kinds of content the entry edit knows; each sets a display pattern and
 // an alignment.
-enum class TEditType { Strin, Numin, NuminNo, Dayin, DayinWa, DayinBi, StrinNo, Codein, Timein, TimeinH };
+enum class TEditType {
+    Strin,
+    Numin,
+    NuminNo,
+    Dayin,
+    DayinWa,
+    DayinBi,
+    StrinNo,
+    Codein,
+    Timein,
+    TimeinH
+};
 // How typed text is normalised when the edit is left.
 enum class TExitMode { None, Zenkaku, Hankaku };
 
@@ -22,14 +34,13 @@ public:
     enum class KeyVerdict { Accept, Reject, Drop }; // Reject beeps, Drop is silent
 
     // Everything normalising needs to know about the edit.
-    struct Context
-    {
+    struct Context {
         TEditType type = TEditType::Strin;
         TExitMode exitMode = TExitMode::None;
         QString usingText;
-        int maxLength = 0;  // 0: none
-        int charLimit = 0;  // Strin: the limit in CP932 bytes, 0 for none
-        QString enterText;  // numbers and times fall back to it
+        int maxLength = 0; // 0: none
+        int charLimit = 0; // Strin: the limit in CP932 bytes, 0 for none
+        QString enterText; // numbers and times fall back to it
         bool checkBeep = true;
         DateEntryEnvironment *environment = nullptr; // today and the beep; a silent clock when null
     };
@@ -59,7 +70,8 @@ public:
     // The text to show for content against the bounds (the bound itself when
     // the content lies outside). Swaps bounds given in the wrong order, with a
     // beep. Bounds must already be normalised.
-    static QString applyBounds(const QString &normalised, QString minimum, QString maximum, const Context &context);
+    static QString applyBounds(const QString &normalised, QString minimum, QString maximum,
+                               const Context &context);
 };
 
 } // namespace qpn

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-namespace qpn {
+namespace qpn
+{
 
 // The options panel of the entry page and the header values it depends on,
 // read once from the header row when the window opens.
-struct AssetEntryCaptions
-{
+struct AssetEntryCaptions {
     QString straightLineBasis; // PM2
     QString residualMethod;    // PM1
     QString rounding;          // PM4

@@ -1,6 +1,7 @@
 #include "register/AssetEntrySession.h"
 
-namespace qpn {
+namespace qpn
+{
 
 AssetOperations::RegisterResult AssetEntrySession::registerAsset(int method, int firstYear)
 {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace qpn {
+namespace qpn
+{
 
 // The entry window's own values around the asset operations, without the
 // window: the protection choice (back to 保護する after each calculation),

@@ -1,8 +1,10 @@
 #include "register/AssetEntryVisibility.h"
 
-namespace qpn {
+namespace qpn
+{
 
-AssetEntryPanels AssetEntryVisibility::panels(int method, QStringView residualText, int partialDisposalOption)
+AssetEntryPanels AssetEntryVisibility::panels(int method, QStringView residualText,
+                                              int partialDisposalOption)
 {
     AssetEntryPanels shown;
     shown.residual = method == 0;

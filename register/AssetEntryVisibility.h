@@ -2,13 +2,13 @@
 
 #include <QStringView>
 
-namespace qpn {
+namespace qpn
+{
 
 // Which optional panels of the entry page show.
-struct AssetEntryPanels
-{
-    bool residual = false;        // 償却残存率: straight-line only
-    bool memorandum = false;      // 残存簿価: straight-line with a residual rate typed exactly "0"
+struct AssetEntryPanels {
+    bool residual = false;   // 償却残存率: straight-line only
+    bool memorandum = false; // 残存簿価: straight-line with a residual rate typed exactly "0"
     bool partialDisposal = false; // 一部除却: offered when the header's PM7 is 1
 };
 

@@ -5,11 +5,13 @@
 
 #include <stdexcept>
 
-namespace qpn::engine {
+namespace qpn::engine
+{
 class Field;
 }
 
-namespace qpn {
+namespace qpn
+{
 
 // Typed text of an entry-page field turned into the field's value, and the
 // field's value as its edit shows it. Text the field cannot take is refused
@@ -20,7 +22,10 @@ public:
     class InputError : public std::runtime_error
     {
     public:
-        explicit InputError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+        explicit InputError(const QString &message)
+            : std::runtime_error(message.toStdString()), m_message(message)
+        {
+        }
         QString message() const { return m_message; }
 
     private:
@@ -29,7 +34,8 @@ public:
 
     // Blank text gives null. Numbers may carry thousands separators; dates are
     // year/month/day ("2024/4/1", "2024-04-01"). caption names the field in messages.
-    static QVariant valueOf(const engine::Field &field, const QString &text, const QString &caption);
+    static QVariant valueOf(const engine::Field &field, const QString &text,
+                            const QString &caption);
     // The text an edit shows while the field is not being typed in (its display format applied).
     static QString shownText(const engine::Field &field);
     // The text an edit offers for typing: amounts without separators.

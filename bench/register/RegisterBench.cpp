@@ -29,14 +29,15 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
 using namespace qpn;
 
-namespace {
+namespace
+{
 
 constexpr int FiscalYear = 2025;
 
@@ -44,28 +45,40 @@ constexpr int FiscalYear = 2025;
 class QuietDialogs final : public Dialogs
 {
 public:
-    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons, const QString &) override
+    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons,
+                         const QString &) override
     {
         ++messages;
-        return buttons.contains(DialogButton::Yes) ? DialogButton::Yes : buttons.isEmpty() ? DialogButton::Ok : buttons.first();
+        return buttons.contains(DialogButton::Yes) ? DialogButton::Yes
+               : buttons.isEmpty()                 ? DialogButton::Ok
+                                                   : buttons.first();
     }
     bool prompt(const QString &, const QString &, QString &, bool) override { return false; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     int messages = 0;
 };
 
 void generate(const QString &data, int assets)
 {
     std::mt19937 random(20250401);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     engine::Database &database = *engine::Database::find(QStringLiteral("AAA"));
     engine::Query insert;
     insert.setDatabaseName(data);
-    insert.setSql(QStringLiteral(
-        "insert into daicyoA (ID, houhou_ID, houhou2_ID, \"品名\", \"購入日\", \"購入価格\", \"償却年数\", \"残率\", "
-        "yobi3_ID, \"国補積立金\", bumon_ID, kamoku_ID, \"数量\") values (:ID, :M, 0, :N, :D, :P, :L, 0, 1, :S, 1, 250, 1)"));
+    insert.setSql(QStringLiteral("insert into daicyoA (ID, houhou_ID, houhou2_ID, \"品名\", "
+                                 "\"購入日\", \"購入価格\", \"償却年数\", \"残率\", "
+                                 "yobi3_ID, \"国補積立金\", bumon_ID, kamoku_ID, \"数量\") values "
+                                 "(:ID, :M, 0, :N, :D, :P, :L, 0, 1, :S, 1, 250, 1)"));
     engine::Table attached; // a table joins a transaction once it is attached
     attached.setDatabaseName(data);
     attached.setTableName(QStringLiteral("daicyoA"));
@@ -79,7 +92,9 @@ void generate(const QString &data, int assets)
         insert.setParam(QStringLiteral("D"), QDate(pick(1990, 2025), pick(1, 12), pick(1, 28)));
         insert.setParam(QStringLiteral("P"), QVariant::fromValue(Currency::fromYen(price)));
         insert.setParam(QStringLiteral("L"), pick(2, 50));
-        insert.setParam(QStringLiteral("S"), id % 10 == 3 ? QVariant::fromValue(Currency::fromYen(price * 3 / 10)) : QVariant());
+        insert.setParam(QStringLiteral("S"),
+                        id % 10 == 3 ? QVariant::fromValue(Currency::fromYen(price * 3 / 10))
+                                     : QVariant());
         insert.execSql();
     }
     database.commit();
@@ -112,8 +127,7 @@ private:
     double m_cpu = 0;
 };
 
-struct Summary
-{
+struct Summary {
     double median = 0;
     double worst = 0;
 };
@@ -124,11 +138,13 @@ Summary summarise(std::vector<double> ms)
     return {ms[ms.size() / 2], ms.back()};
 }
 
-void print(const char *step, const std::vector<double> &wall, const std::vector<double> &cpu, const char *target)
+void print(const char *step, const std::vector<double> &wall, const std::vector<double> &cpu,
+           const char *target)
 {
     const Summary w = summarise(wall);
     const Summary c = summarise(cpu);
-    std::printf("%-48s %8.1f %8.1f %8.1f %8.1f %8s\n", step, w.median, w.worst, c.median, c.worst, target);
+    std::printf("%-48s %8.1f %8.1f %8.1f %8.1f %8s\n", step, w.median, w.worst, c.median, c.worst,
+                target);
 }
 
 } // namespace
@@ -157,7 +173,8 @@ int main(int argc, char **argv)
     clock.start();
     generate(data, assets);
     AssetOperations(data).recalculateAll();
-    std::printf("register: %d assets generated and calculated in %.1f s\n", assets, clock.elapsed() / 1000.0);
+    std::printf("register: %d assets generated and calculated in %.1f s\n", assets,
+                clock.elapsed() / 1000.0);
 
     Tinput form(data, base);
     form.show();
@@ -195,7 +212,8 @@ int main(int argc, char **argv)
         step.stop(operationsWall, operationsCpu);
         QCoreApplication::processEvents();
     }
-    std::printf("%-48s %8s %8s %8s %8s %8s\n", "step (ms)", "wall med", "wall max", "cpu med", "cpu max", "target");
+    std::printf("%-48s %8s %8s %8s %8s %8s\n", "step (ms)", "wall med", "wall max", "cpu med",
+                "cpu max", "target");
     print("show the next asset (300 steps)", nextWall, nextCpu, "< 30");
     print("register an asset with its recalculation (100)", registerWall, registerCpu, "< 100");
     print("  of which AssetOperations::registerAsset (100)", operationsWall, operationsCpu, "");

@@ -9,8 +9,10 @@
 #include <QPalette>
 #include <QWheelEvent>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 constexpr int Unlimited = 32767; // QLineEdit's own "no limit"
 constexpr int WheelNotch = 120;
@@ -29,8 +31,7 @@ SystemBeep &systemBeep()
 
 } // namespace
 
-TLibEdit::TLibEdit(QWidget *parent)
-    : QLineEdit(parent)
+TLibEdit::TLibEdit(QWidget *parent) : QLineEdit(parent)
 {
     SetShortDatePattern(QStringLiteral("yyyy/mm/dd"));
     setAttribute(Qt::WA_InputMethodEnabled, false); // input method closed
@@ -98,7 +99,8 @@ LibEditRules::Context TLibEdit::context() const
 QString TLibEdit::ExitText() const
 {
     const LibEditRules::Context c = context();
-    const QString bounded = LibEditRules::applyBounds(LibEditRules::normalise(text(), c), m_minimum, m_maximum, c);
+    const QString bounded =
+        LibEditRules::applyBounds(LibEditRules::normalise(text(), c), m_minimum, m_maximum, c);
     return LibEditRules::exitText(bounded, c);
 }
 
@@ -134,15 +136,16 @@ void TLibEdit::focusOutEvent(QFocusEvent *event)
 void TLibEdit::showNormalised()
 {
     const LibEditRules::Context c = context();
-    const QString shown = LibEditRules::applyBounds(LibEditRules::normalise(text(), c), m_minimum, m_maximum, c);
+    const QString shown =
+        LibEditRules::applyBounds(LibEditRules::normalise(text(), c), m_minimum, m_maximum, c);
     if (shown != text())
         setText(shown);
 }
 
 void TLibEdit::moveFocus(bool forward, QWidget *explicitTarget)
 {
-    if (explicitTarget && explicitTarget->isVisible() && explicitTarget->isEnabled()
-        && explicitTarget->focusPolicy() != Qt::NoFocus) {
+    if (explicitTarget && explicitTarget->isVisible() && explicitTarget->isEnabled() &&
+        explicitTarget->focusPolicy() != Qt::NoFocus) {
         explicitTarget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
     }
@@ -154,7 +157,8 @@ void TLibEdit::startTyping()
     if (isReadOnly())
         return;
     m_modified = true;
-    if (m_firstKey && (m_editType != TEditType::Strin || AutoClear) && cursorPosition() == 0 && !hasSelectedText())
+    if (m_firstKey && (m_editType != TEditType::Strin || AutoClear) && cursorPosition() == 0 &&
+        !hasSelectedText())
         clear();
     m_firstKey = false;
 }
@@ -179,7 +183,8 @@ bool TLibEdit::typeCharacter(QKeyEvent *event)
     if (OverWrite && !hasSelectedText() && cursorPosition() < text().size())
         del();
     QLineEdit::keyPressEvent(event);
-    if (AutoRelease && m_maxLength > 0 && text().size() == m_maxLength && cursorPosition() == text().size())
+    if (AutoRelease && m_maxLength > 0 && text().size() == m_maxLength &&
+        cursorPosition() == text().size())
         moveFocus(true, nullptr);
     return true;
 }
@@ -190,7 +195,8 @@ void TLibEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool plain =
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
-namespace qpn {
+namespace qpn
+{
 
 // The single-line entry control for keyboard-driven data entry: it filters
 // keys by its kind, normalises what was typed when it is left (width, trim,

@@ -9,13 +9,12 @@
 #include <QFocusEvent>
 #include <QTimer>
 
-namespace qpn {
+namespace qpn
+{
 
-BoundEdit::BoundEdit(engine::Dataset &dataset, const QString &fieldName, const QString &caption, QWidget *parent)
-    : QLineEdit(parent)
-    , m_dataset(&dataset)
-    , m_fieldName(fieldName)
-    , m_caption(caption)
+BoundEdit::BoundEdit(engine::Dataset &dataset, const QString &fieldName, const QString &caption,
+                     QWidget *parent)
+    : QLineEdit(parent), m_dataset(&dataset), m_fieldName(fieldName), m_caption(caption)
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
         m_typing = true;
@@ -27,8 +26,9 @@ void BoundEdit::refresh()
 {
     if (m_typing)
         return;
-    const bool hasRow = m_dataset && m_dataset->active()
-        && (!m_dataset->isEmpty() || m_dataset->state() == engine::DatasetState::Insert);
+    const bool hasRow =
+        m_dataset && m_dataset->active() &&
+        (!m_dataset->isEmpty() || m_dataset->state() == engine::DatasetState::Insert);
     const engine::Field *field = hasRow ? m_dataset->findField(m_fieldName) : nullptr;
     QString shown;
     if (field)

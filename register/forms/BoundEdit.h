@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QPointer>
 
-namespace qpn::engine {
+namespace qpn::engine
+{
 class Dataset;
 }
 
-namespace qpn {
+namespace qpn
+{
 
 // A line edit bound to one field of a dataset's current row. It shows the
 // field's display text, offers the plain value for typing, and writes what
@@ -19,7 +21,8 @@ class BoundEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    BoundEdit(engine::Dataset &dataset, const QString &fieldName, const QString &caption, QWidget *parent = nullptr);
+    BoundEdit(engine::Dataset &dataset, const QString &fieldName, const QString &caption,
+              QWidget *parent = nullptr);
 
     QString fieldName() const { return m_fieldName; }
     bool typing() const { return m_typing; }

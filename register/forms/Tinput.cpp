@@ -40,22 +40,33 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 enum List { Kamoku, Bumon, Ukeire, Master1, Master2, Master3 };
 
 const char *const ListTables[] = {"kamoku", "Bumon", "Ukeire", "Master1", "Master2", "Master3"};
 
 // Figures panels: column and caption.
-struct Figure { const char *column; const char *caption; };
+struct Figure {
+    const char *column;
+    const char *caption;
+};
 const Figure DepreciationFigures[] = {
-    {"期首償却累計", "期首償却累計額"}, {"期末償却累計", "期末償却累計額"}, {"期首簿価", "期首簿価"},
-    {"期末簿価", "期末簿価"}, {"償却額", "当年度償却額"}, {"償却率", "償却率"}, {"一部除却期首額", "一部除却期首額"},
+    {"期首償却累計", "期首償却累計額"},
+    {"期末償却累計", "期末償却累計額"},
+    {"期首簿価", "期首簿価"},
+    {"期末簿価", "期末簿価"},
+    {"償却額", "当年度償却額"},
+    {"償却率", "償却率"},
+    {"一部除却期首額", "一部除却期首額"},
 };
 const Figure SubsidyFigures[] = {
-    {"国補期首簿価", "国補期首簿価"}, {"国補取崩額", "当年度取崩額"}, {"国補期末簿価", "国補期末簿価"},
-    {"国補期首取崩累計", "期首取崩累計額"}, {"国補期末取崩累計", "期末取崩累計額"},
+    {"国補期首簿価", "国補期首簿価"},       {"国補取崩額", "当年度取崩額"},
+    {"国補期末簿価", "国補期末簿価"},       {"国補期首取崩累計", "期首取崩累計額"},
+    {"国補期末取崩累計", "期末取崩累計額"},
 };
 
 QString U(const char *utf8)
@@ -79,7 +90,8 @@ QList<DatasetModel::Column> listColumns()
     return columns;
 }
 
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent, const QString &hint = QString())
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent,
+                    const QString &hint = QString())
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -113,11 +125,9 @@ private:
 } // namespace
 
 Tinput::Tinput(const QString &database, const QString &baseDatabase, QWidget *parent)
-    : QDialog(parent)
-    , m_database(database)
-    , m_baseDatabase(baseDatabase)
-    , m_operations(std::make_unique<AssetOperations>(database))
-    , m_session(std::make_unique<AssetEntrySession>(*m_operations))
+    : QDialog(parent), m_database(database), m_baseDatabase(baseDatabase),
+      m_operations(std::make_unique<AssetOperations>(database)),
+      m_session(std::make_unique<AssetEntrySession>(*m_operations))
 {
     setObjectName(QStringLiteral("Tinput"));
     for (size_t i = 0; i < m_lists.size(); ++i) {
@@ -146,8 +156,14 @@ Tinput::Tinput(const QString &database, const QString &baseDatabase, QWidget *pa
             list->setUpdatesSuspended(page != 1);
         if (page == 2) {
             // The drop-downs follow the shown asset at the moment the page opens.
-            ComboSearchBumon->setCode(m_operations->assets().active() ? m_operations->assets().fieldByName(QStringLiteral("bumon_ID")).value() : QVariant());
-            ComboSearchKamoku->setCode(m_operations->assets().active() ? m_operations->assets().fieldByName(QStringLiteral("kamoku_ID")).value() : QVariant());
+            ComboSearchBumon->setCode(
+                m_operations->assets().active()
+                    ? m_operations->assets().fieldByName(QStringLiteral("bumon_ID")).value()
+                    : QVariant());
+            ComboSearchKamoku->setCode(
+                m_operations->assets().active()
+                    ? m_operations->assets().fieldByName(QStringLiteral("kamoku_ID")).value()
+                    : QVariant());
             searchAllChanged();
         }
     });
@@ -194,7 +210,8 @@ void Tinput::buildTopBand(QWidget *band)
     nav->setSpacing(1);
     const char *const names[] = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbEdit"};
     const char *const glyphs[] = {"|◀", "◀", "▶", "▶|", "▲"};
-    const char *const hints[] = {"先頭レコード", "前レコード", "次レコード", "最終レコード", "編集"};
+    const char *const hints[] = {"先頭レコード", "前レコード", "次レコード", "最終レコード",
+                                 "編集"};
     for (int i = 0; i < 5; ++i) {
         auto *b = new QToolButton(DBNavigator1);
         b->setObjectName(QString::fromLatin1(names[i]));
@@ -218,9 +235,12 @@ void Tinput::buildTopBand(QWidget *band)
     middle->addWidget(LabelPosition);
     row->addLayout(middle);
 
-    Button4 = button(QStringLiteral("Button4"), QStringLiteral("計算＆登録"), band, QStringLiteral("画面のデータを登録（書込）します。"));
-    Button5 = button(QStringLiteral("Button5"), QStringLiteral("レコード削除"), band, QStringLiteral("画面の伝票を削除します。"));
-    Button8 = button(QStringLiteral("Button8"), QStringLiteral("複　　写"), band, QStringLiteral("表示されている画面を複写します。"));
+    Button4 = button(QStringLiteral("Button4"), QStringLiteral("計算＆登録"), band,
+                     QStringLiteral("画面のデータを登録（書込）します。"));
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("レコード削除"), band,
+                     QStringLiteral("画面の伝票を削除します。"));
+    Button8 = button(QStringLiteral("Button8"), QStringLiteral("複　　写"), band,
+                     QStringLiteral("表示されている画面を複写します。"));
     row->addWidget(Button4);
     row->addWidget(Button5);
     row->addWidget(Button8);
@@ -250,11 +270,16 @@ void Tinput::buildTopBand(QWidget *band)
     close->addWidget(BitBtn1);
     row->addWidget(Panel2);
 
-    RadioGroup5 = new RadioGroup(QStringLiteral("過年度帳簿価額の保護[*]"), {QStringLiteral("保護する"), QStringLiteral("保護しない")}, band, 2);
+    RadioGroup5 =
+        new RadioGroup(QStringLiteral("過年度帳簿価額の保護[*]"),
+                       {QStringLiteral("保護する"), QStringLiteral("保護しない")}, band, 2);
     RadioGroup5->setObjectName(QStringLiteral("RadioGroup5"));
-    RadioGroup5->setToolTip(QStringLiteral("保護　＊が「１」の年度は再計算されません。\n解除　購入日から再計算されます。"));
+    RadioGroup5->setToolTip(QStringLiteral(
+        "保護　＊が「１」の年度は再計算されません。\n解除　購入日から再計算されます。"));
     RadioGroup5->setItemIndex(0);
-    RadioGroup3 = new RadioGroup(QStringLiteral("一覧表の表示"), {QStringLiteral("当年度以降"), QStringLiteral("購入時から")}, band);
+    RadioGroup3 =
+        new RadioGroup(QStringLiteral("一覧表の表示"),
+                       {QStringLiteral("当年度以降"), QStringLiteral("購入時から")}, band);
     RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
     RadioGroup3->setItemIndex(1);
     row->addWidget(RadioGroup5);
@@ -262,8 +287,9 @@ void Tinput::buildTopBand(QWidget *band)
     row->addStretch();
 
     // The top band's buttons stay out of the tab order.
-    for (QWidget *w : {static_cast<QWidget *>(Button4), static_cast<QWidget *>(Button5), static_cast<QWidget *>(Button8),
-                       static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(Button6), static_cast<QWidget *>(BitBtn1)})
+    for (QWidget *w : {static_cast<QWidget *>(Button4), static_cast<QWidget *>(Button5),
+                       static_cast<QWidget *>(Button8), static_cast<QWidget *>(BitBtn3),
+                       static_cast<QWidget *>(Button6), static_cast<QWidget *>(BitBtn1)})
         w->setFocusPolicy(Qt::NoFocus);
     for (RadioGroup *group : {RadioGroup5, RadioGroup3}) {
         for (int i = 0; i < group->count(); ++i)
@@ -276,7 +302,8 @@ void Tinput::buildTopBand(QWidget *band)
     connect(BitBtn3, &QPushButton::clicked, this, &Tinput::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(Edit1, &QLineEdit::returnPressed, this, &Tinput::Edit1Enter);
-    connect(RadioGroup5, &RadioGroup::clicked, this, [this] { m_session->setProtection(RadioGroup5->itemIndex()); });
+    connect(RadioGroup5, &RadioGroup::clicked, this,
+            [this] { m_session->setProtection(RadioGroup5->itemIndex()); });
     connect(RadioGroup3, &RadioGroup::clicked, this, &Tinput::RadioGroup3Click);
 }
 
@@ -358,7 +385,8 @@ QWidget *Tinput::buildLeftGroup()
     FiguresPanel->addWidget(figurePanel(DepreciationFigures, QStringLiteral("PanelDepreciation")));
     FiguresPanel->addWidget(figurePanel(SubsidyFigures, QStringLiteral("PanelSubsidy")));
     PageControl3->addTab(FiguresPanel, QStringLiteral("当年度"));
-    connect(PageControl2, &QTabWidget::currentChanged, FiguresPanel, &QStackedWidget::setCurrentIndex);
+    connect(PageControl2, &QTabWidget::currentChanged, FiguresPanel,
+            &QStackedWidget::setCurrentIndex);
     column->addWidget(PageControl3, 1);
 
     auto *options = new QGroupBox(QStringLiteral("計算オプション"), group);
@@ -385,8 +413,9 @@ BoundEdit *Tinput::addEdit(const QString &field, const QString &caption, QWidget
     return e;
 }
 
-LookupComboBox *Tinput::addLookup(const QString &objectName, engine::Table &list, const QString &nameField,
-                                  const QString &codeField, QWidget *parent)
+LookupComboBox *Tinput::addLookup(const QString &objectName, engine::Table &list,
+                                  const QString &nameField, const QString &codeField,
+                                  QWidget *parent)
 {
     auto *combo = new LookupComboBox(parent);
     combo->setObjectName(objectName);
@@ -441,20 +470,24 @@ QWidget *Tinput::buildRightGroup()
     line(QStringLiteral("登録番号"), id);
     BoundEdit *name = addEdit(QStringLiteral("品名"), QStringLiteral("品名"), GroupRight);
     name->setAttribute(Qt::WA_InputMethodEnabled, true);
-    line(QStringLiteral("品名"), name, new QLabel(QStringLiteral("3列シール表示は16文字まで"), GroupRight));
-    BoundEdit *bought = addEdit(QStringLiteral("購入日"), QStringLiteral("使用開始年月日"), GroupRight);
+    line(QStringLiteral("品名"), name,
+         new QLabel(QStringLiteral("3列シール表示は16文字まで"), GroupRight));
+    BoundEdit *bought =
+        addEdit(QStringLiteral("購入日"), QStringLiteral("使用開始年月日"), GroupRight);
     bought->setToolTip(QStringLiteral("通常は、購入年月日"));
     line(QStringLiteral("使用開始年月日"), bought);
 
     // 購入価額 and 国庫補助金 with their book-value change edits.
     auto *heading = new QLabel(QStringLiteral("期首簿価の変更"), GroupRight);
-    heading->setToolTip(QStringLiteral("期首の金額を調整したい場合は、計算＆登録を実行してください。"));
+    heading->setToolTip(
+        QStringLiteral("期首の金額を調整したい場合は、計算＆登録を実行してください。"));
     form->addWidget(heading, r++, 2);
     BoundEdit *price = addEdit(QStringLiteral("購入価格"), QStringLiteral("購入価額"), GroupRight);
     price->setAlignment(Qt::AlignRight);
     LibEdit1 = new TLibEdit(GroupRight);
     LibEdit1->setObjectName(QStringLiteral("LibEdit1"));
-    BoundEdit *subsidy = addEdit(QStringLiteral("国補積立金"), QStringLiteral("国庫補助金"), GroupRight);
+    BoundEdit *subsidy =
+        addEdit(QStringLiteral("国補積立金"), QStringLiteral("国庫補助金"), GroupRight);
     subsidy->setAlignment(Qt::AlignRight);
     LibEdit2 = new TLibEdit(GroupRight);
     LibEdit2->setObjectName(QStringLiteral("LibEdit2"));
@@ -468,21 +501,30 @@ QWidget *Tinput::buildRightGroup()
     line(QStringLiteral("国庫補助金　　　　円"), subsidy, LibEdit2);
 
     BoundEdit *bumon = addEdit(QStringLiteral("bumon_ID"), QStringLiteral("部門"), GroupRight);
-    LookupComboBox *bumonList = addLookup(QStringLiteral("DBLookupComboBox1"), *lists[Bumon], QStringLiteral("Bumon"), QStringLiteral("bumon_ID"), GroupRight);
+    LookupComboBox *bumonList =
+        addLookup(QStringLiteral("DBLookupComboBox1"), *lists[Bumon], QStringLiteral("Bumon"),
+                  QStringLiteral("bumon_ID"), GroupRight);
     line(QStringLiteral("部　　門"), bumon, bumonList);
     BoundEdit *kamoku = addEdit(QStringLiteral("kamoku_ID"), QStringLiteral("科目"), GroupRight);
-    LookupComboBox *kamokuList = addLookup(QStringLiteral("DBLookupComboBox2"), *lists[Kamoku], QStringLiteral("kamokumei"), QStringLiteral("kamoku_ID"), GroupRight);
+    LookupComboBox *kamokuList =
+        addLookup(QStringLiteral("DBLookupComboBox2"), *lists[Kamoku], QStringLiteral("kamokumei"),
+                  QStringLiteral("kamoku_ID"), GroupRight);
     line(QStringLiteral("科　　目"), kamoku, kamokuList);
-    BoundEdit *life = addEdit(QStringLiteral("償却年数"), QStringLiteral("法定耐用年数"), GroupRight);
+    BoundEdit *life =
+        addEdit(QStringLiteral("償却年数"), QStringLiteral("法定耐用年数"), GroupRight);
     line(QStringLiteral("法定耐用年数"), life);
     BoundEdit *quantity = addEdit(QStringLiteral("数量"), QStringLiteral("数量"), GroupRight);
     quantity->setMaxLength(3);
     quantity->setFocusPolicy(Qt::ClickFocus);
     line(QStringLiteral("（数量）"), quantity);
 
-    RadioGroup1 = new RadioGroup(QStringLiteral("償却方法"), {QStringLiteral("定額法"), QStringLiteral("定率法"), QStringLiteral("無償却"), QStringLiteral("消耗備品")}, GroupRight, 2);
+    RadioGroup1 = new RadioGroup(QStringLiteral("償却方法"),
+                                 {QStringLiteral("定額法"), QStringLiteral("定率法"),
+                                  QStringLiteral("無償却"), QStringLiteral("消耗備品")},
+                                 GroupRight, 2);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup2 = new RadioGroup(QStringLiteral("初年度の償却"), {QStringLiteral("する"), QStringLiteral("しない")}, GroupRight, 2);
+    RadioGroup2 = new RadioGroup(QStringLiteral("初年度の償却"),
+                                 {QStringLiteral("する"), QStringLiteral("しない")}, GroupRight, 2);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     auto *choices = new QHBoxLayout;
     choices->addWidget(RadioGroup1);
@@ -495,15 +537,20 @@ QWidget *Tinput::buildRightGroup()
     PanelResidual->setObjectName(QStringLiteral("PanelResidual"));
     auto *residualRow = new QHBoxLayout(PanelResidual);
     residualRow->setContentsMargins(0, 0, 0, 0);
-    BoundEdit *residual = addEdit(QStringLiteral("残率"), QStringLiteral("償却残存率"), PanelResidual);
+    BoundEdit *residual =
+        addEdit(QStringLiteral("残率"), QStringLiteral("償却残存率"), PanelResidual);
     residualRow->addWidget(new QLabel(QStringLiteral("償却残存率"), PanelResidual));
     residualRow->addWidget(residual);
-    residualRow->addWidget(note(QStringLiteral("2007年の法改正により、\n残価額1円まで償却されます。\n2007/4/1以降に取得したものは\n残存率を0にしてください。"), PanelResidual));
+    residualRow->addWidget(
+        note(QStringLiteral("2007年の法改正により、\n残価額1円まで償却されます。\n2007/4/"
+                            "1以降に取得したものは\n残存率を0にしてください。"),
+             PanelResidual));
     PanelMemorandum = new QWidget(GroupRight);
     PanelMemorandum->setObjectName(QStringLiteral("PanelMemorandum"));
     auto *memoRow = new QHBoxLayout(PanelMemorandum);
     memoRow->setContentsMargins(0, 0, 0, 0);
-    BoundEdit *memorandum = addEdit(QStringLiteral("yobi3_ID"), QStringLiteral("残存簿価"), PanelMemorandum);
+    BoundEdit *memorandum =
+        addEdit(QStringLiteral("yobi3_ID"), QStringLiteral("残存簿価"), PanelMemorandum);
     memoRow->addWidget(new QLabel(QStringLiteral("残存簿価"), PanelMemorandum));
     memoRow->addWidget(memorandum);
     panels->addWidget(PanelResidual, 2);
@@ -519,10 +566,13 @@ QWidget *Tinput::buildRightGroup()
     memoLine->addWidget(memo);
     column->addLayout(memoLine);
 
-    auto *lower = new QGroupBox(QStringLiteral("以下の項目は、計算や帳票には出ません。"), GroupRight);
+    auto *lower =
+        new QGroupBox(QStringLiteral("以下の項目は、計算や帳票には出ません。"), GroupRight);
     auto *lowerForm = new QGridLayout(lower);
     BoundEdit *supplier = addEdit(QStringLiteral("yobi1_ID"), QStringLiteral("購入先"), lower);
-    LookupComboBox *supplierList = addLookup(QStringLiteral("DBLookupComboBox3"), *lists[Ukeire], QStringLiteral("Ukeire"), QStringLiteral("yobi1_ID"), lower);
+    LookupComboBox *supplierList =
+        addLookup(QStringLiteral("DBLookupComboBox3"), *lists[Ukeire], QStringLiteral("Ukeire"),
+                  QStringLiteral("yobi1_ID"), lower);
     lowerForm->addWidget(new QLabel(QStringLiteral("購入先"), lower), 0, 0);
     lowerForm->addWidget(supplier, 0, 1);
     lowerForm->addWidget(supplierList, 0, 2);
@@ -531,9 +581,11 @@ QWidget *Tinput::buildRightGroup()
     for (int i = 0; i < 3; ++i) {
         const QString code = QStringLiteral("Master%1_ID").arg(i + 1);
         masters[i] = addEdit(code, QStringLiteral("区分%1").arg(QChar(u'１' + i)), lower);
-        masterLists[i] = addLookup(QStringLiteral("DBLookupComboBox%1").arg(4 + i), *lists[Master1 + i],
-                                   QStringLiteral("Master%1").arg(i + 1), code, lower);
-        lowerForm->addWidget(new QLabel(QStringLiteral("区分%1").arg(QChar(u'１' + i)), lower), i + 1, 0);
+        masterLists[i] =
+            addLookup(QStringLiteral("DBLookupComboBox%1").arg(4 + i), *lists[Master1 + i],
+                      QStringLiteral("Master%1").arg(i + 1), code, lower);
+        lowerForm->addWidget(new QLabel(QStringLiteral("区分%1").arg(QChar(u'１' + i)), lower),
+                             i + 1, 0);
         lowerForm->addWidget(masters[i], i + 1, 1);
         lowerForm->addWidget(masterLists[i], i + 1, 2);
         m_dropOnEnter << masterLists[i];
@@ -545,7 +597,8 @@ QWidget *Tinput::buildRightGroup()
     m_dropOnEnter << bumonList;
 
     auto *disposalRow = new QHBoxLayout;
-    BoundEdit *disposed = addEdit(QStringLiteral("廃棄日"), QStringLiteral("廃棄年月日"), GroupRight);
+    BoundEdit *disposed =
+        addEdit(QStringLiteral("廃棄日"), QStringLiteral("廃棄年月日"), GroupRight);
     disposed->setFocusPolicy(Qt::ClickFocus);
     disposalRow->addWidget(new QLabel(QStringLiteral("廃棄年月日"), GroupRight));
     disposalRow->addWidget(disposed);
@@ -554,18 +607,24 @@ QWidget *Tinput::buildRightGroup()
     PanelPartial = new QGroupBox(QStringLiteral("一部除却"), GroupRight);
     PanelPartial->setObjectName(QStringLiteral("PanelPartial"));
     auto *partial = new QGridLayout(PanelPartial);
-    BoundEdit *partialDate = addEdit(QStringLiteral("一部除却日"), QStringLiteral("一部除却の年月日"), PanelPartial);
+    BoundEdit *partialDate =
+        addEdit(QStringLiteral("一部除却日"), QStringLiteral("一部除却の年月日"), PanelPartial);
     partialDate->setFocusPolicy(Qt::ClickFocus);
-    BoundEdit *partialAmount = addEdit(QStringLiteral("一部除却額"), QStringLiteral("除却額"), PanelPartial);
-    BoundEdit *partialSubsidy = addEdit(QStringLiteral("一部除却額国Ａ"), QStringLiteral("国補積立額"), PanelPartial);
+    BoundEdit *partialAmount =
+        addEdit(QStringLiteral("一部除却額"), QStringLiteral("除却額"), PanelPartial);
+    BoundEdit *partialSubsidy =
+        addEdit(QStringLiteral("一部除却額国Ａ"), QStringLiteral("国補積立額"), PanelPartial);
     partialSubsidy->setReadOnly(true);
     partial->addWidget(new QLabel(QStringLiteral("一部除却の年月日"), PanelPartial), 0, 0);
     partial->addWidget(partialDate, 0, 1);
-    partial->addWidget(new QLabel(QStringLiteral("除却額(取得価額に対する額です。)"), PanelPartial), 1, 0);
+    partial->addWidget(new QLabel(QStringLiteral("除却額(取得価額に対する額です。)"), PanelPartial),
+                       1, 0);
     partial->addWidget(partialAmount, 1, 1);
     partial->addWidget(new QLabel(QStringLiteral("国補積立額"), PanelPartial), 2, 0);
     partial->addWidget(partialSubsidy, 2, 1);
-    partial->addWidget(new QLabel(QStringLiteral("この処理は当年度以外では出来ません。"), PanelPartial), 3, 0, 1, 2);
+    partial->addWidget(
+        new QLabel(QStringLiteral("この処理は当年度以外では出来ません。"), PanelPartial), 3, 0, 1,
+        2);
     column->addWidget(PanelPartial);
     column->addStretch();
 
@@ -594,8 +653,9 @@ QWidget *Tinput::buildRightGroup()
     addFlow(EntryField::Master1List, masterLists[0]);
     addFlow(EntryField::Master2List, masterLists[1]);
     addFlow(EntryField::Master3List, masterLists[2]);
-    QWidget *order[] = {id, name, bought, price, subsidy, bumon, kamoku, supplier, life,
-                        RadioGroup1, RadioGroup2, residual, masters[0], masters[1], masters[2], subId};
+    QWidget *order[] = {id,         name,       bought,     price,       subsidy,     bumon,
+                        kamoku,     supplier,   life,       RadioGroup1, RadioGroup2, residual,
+                        masters[0], masters[1], masters[2], subId};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -607,7 +667,8 @@ QWidget *Tinput::buildListPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto *column = new QVBoxLayout(page);
-    ButtonListExcel = button(QStringLiteral("ButtonListExcel"), QStringLiteral("エクセル出力"), page);
+    ButtonListExcel =
+        button(QStringLiteral("ButtonListExcel"), QStringLiteral("エクセル出力"), page);
     auto *top = new QHBoxLayout;
     top->addWidget(ButtonListExcel);
     top->addStretch();
@@ -647,7 +708,8 @@ QWidget *Tinput::buildSearchPage()
     CheckAllBumon->setChecked(true);
     ComboSearchKamoku = new LookupComboBox(page);
     ComboSearchKamoku->setObjectName(QStringLiteral("ComboSearchKamoku"));
-    ComboSearchKamoku->setList(m_lists[Kamoku].get(), QStringLiteral("ID"), QStringLiteral("kamokumei"));
+    ComboSearchKamoku->setList(m_lists[Kamoku].get(), QStringLiteral("ID"),
+                               QStringLiteral("kamokumei"));
     CheckAllKamoku = new QCheckBox(QStringLiteral("全て"), page);
     CheckAllKamoku->setObjectName(QStringLiteral("CheckAllKamoku"));
     CheckAllKamoku->setChecked(true);
@@ -670,12 +732,14 @@ QWidget *Tinput::buildSearchPage()
     EditCount->setReadOnly(true);
     criteria->addWidget(new QLabel(QStringLiteral("件数"), page), 1, 3);
     criteria->addWidget(EditCount, 1, 4);
-    ButtonSearchExcel = button(QStringLiteral("ButtonSearchExcel"), QStringLiteral("エクセル"), page);
+    ButtonSearchExcel =
+        button(QStringLiteral("ButtonSearchExcel"), QStringLiteral("エクセル"), page);
     criteria->addWidget(ButtonSearchExcel, 0, 4);
     column->addLayout(criteria);
 
     auto *sums = new QGridLayout;
-    const char *const sumColumns[] = {"購入価格", "期首簿価", "償却額", "期末簿価", "国補期首簿価", "国補取崩額", "国補期末簿価"};
+    const char *const sumColumns[] = {"購入価格",     "期首簿価",   "償却額",      "期末簿価",
+                                      "国補期首簿価", "国補取崩額", "国補期末簿価"};
     int i = 0;
     for (const char *c : sumColumns) {
         auto *box = new QLineEdit(page);
@@ -705,8 +769,10 @@ QWidget *Tinput::buildSearchPage()
     });
     connect(CheckAllBumon, &QCheckBox::toggled, this, &Tinput::searchAllChanged);
     connect(CheckAllKamoku, &QCheckBox::toggled, this, &Tinput::searchAllChanged);
-    connect(ComboSearchBumon, &LookupComboBox::codeChosen, this, [this] { CheckAllBumon->setChecked(false); });
-    connect(ComboSearchKamoku, &LookupComboBox::codeChosen, this, [this] { CheckAllKamoku->setChecked(false); });
+    connect(ComboSearchBumon, &LookupComboBox::codeChosen, this,
+            [this] { CheckAllBumon->setChecked(false); });
+    connect(ComboSearchKamoku, &LookupComboBox::codeChosen, this,
+            [this] { CheckAllKamoku->setChecked(false); });
     // A result row typed into is written back to its asset when the grid leaves it.
     connect(&m_searchResult, &engine::Dataset::stateChanged, this, [this] {
         const bool wasEditing = m_searchEditing;
@@ -735,16 +801,23 @@ QWidget *Tinput::buildCsvPage()
         buttons->addWidget(b);
     buttons->addStretch();
     column->addLayout(buttons);
-    column->addWidget(note(QStringLiteral(
-        "【固定資産のデータをＣＳＶファイルで入力する方法】\n"
-        "１　固定資産のデータを数件入力して　”ＣＳＶ出力”　を実行する。\n"
-        "２　ＣＳＶ出力したデータをエクセルで読み込みこのフォームに合わせて、ＣＳＶデータを作成する。\n"
-        "３　２で作成したＣＳＶデータを　”ＣＳＶ入力”　を実行する。\n"
-        "この処理を実行する場合は、バックアップコピーを行ってから実行してください。"), page));
-    column->addWidget(note(QStringLiteral(
-        "【注意】\n2009年1月2日より、CSVフォームを変更しましたので必ず既存のデータをCSV\n出力して列項目を確認してください。"), page));
-    column->addWidget(note(QStringLiteral(
-        "【注意】\n2009/1/29新規作成\nCSV出力２ではより多くの情報が取り出せます。\nCSV出力２で出力したものではCSV入力出来ません。"), page));
+    column->addWidget(
+        note(QStringLiteral(
+                 "【固定資産のデータをＣＳＶファイルで入力する方法】\n"
+                 "１　固定資産のデータを数件入力して　”ＣＳＶ出力”　を実行する。\n"
+                 "２　ＣＳＶ出力したデータをエクセルで読み込みこのフォームに合わせて、ＣＳＶデータ"
+                 "を作成する。\n"
+                 "３　２で作成したＣＳＶデータを　”ＣＳＶ入力”　を実行する。\n"
+                 "この処理を実行する場合は、バックアップコピーを行ってから実行してください。"),
+             page));
+    column->addWidget(
+        note(QStringLiteral("【注意】\n2009年1月2日より、CSVフォームを変更しましたので必ず既存のデ"
+                            "ータをCSV\n出力して列項目を確認してください。"),
+             page));
+    column->addWidget(note(QStringLiteral("【注意】\n2009/1/"
+                                          "29新規作成\nCSV出力２ではより多くの情報が取り出せます。"
+                                          "\nCSV出力２で出力したものではCSV入力出来ません。"),
+                           page));
     column->addStretch();
     connect(ButtonCsvOut, &QPushButton::clicked, this, [this] { ButtonCsvOutClick(false); });
     connect(ButtonCsvOut2, &QPushButton::clicked, this, [this] { ButtonCsvOutClick(true); });
@@ -786,16 +859,24 @@ void Tinput::FormActivate()
     engine::Table &a = m_operations->assets();
     engine::Table &y = m_operations->yearRows();
     using C = DatasetModel::Column;
-    DBGrid1->setDataset(y, {C(QStringLiteral("Nendo"), QStringLiteral("年度"), true, 48), C(QStringLiteral("F1"), QStringLiteral("*"), false, 24),
-                            C(QStringLiteral("期首残高"), QString(), true, 90), C(QStringLiteral("期末残高"), QString(), true, 90),
-                            C(QStringLiteral("当年償却額"), QString(), true, 90), C(QStringLiteral("変更償却額"), QStringLiteral("償却額変更"), false, 90),
-                            C(QStringLiteral("一部除却額"), QStringLiteral("一部除却額(期首分)"), true, 90),
-                            C(QStringLiteral("除却後購入価格B"), QString(), true, 100)});
+    DBGrid1->setDataset(
+        y, {C(QStringLiteral("Nendo"), QStringLiteral("年度"), true, 48),
+            C(QStringLiteral("F1"), QStringLiteral("*"), false, 24),
+            C(QStringLiteral("期首残高"), QString(), true, 90),
+            C(QStringLiteral("期末残高"), QString(), true, 90),
+            C(QStringLiteral("当年償却額"), QString(), true, 90),
+            C(QStringLiteral("変更償却額"), QStringLiteral("償却額変更"), false, 90),
+            C(QStringLiteral("一部除却額"), QStringLiteral("一部除却額(期首分)"), true, 90),
+            C(QStringLiteral("除却後購入価格B"), QString(), true, 100)});
     DBGrid1->setFrozenColumns(1);
-    DBGrid2->setDataset(y, {C(QStringLiteral("Nendo"), QStringLiteral("年度"), true, 48), C(QStringLiteral("F1"), QStringLiteral("*"), false, 24),
-                            C(QStringLiteral("国補期首残高"), QString(), true, 90), C(QStringLiteral("国補期末残高"), QString(), true, 90),
-                            C(QStringLiteral("国補当年取崩額"), QString(), true, 90), C(QStringLiteral("kin3"), QStringLiteral("取崩額の変更"), false, 90),
-                            C(QStringLiteral("一部除却額国"), QString(), false, 90), C(QStringLiteral("除却後購入価格B国"), QString(), false, 100),
+    DBGrid2->setDataset(y, {C(QStringLiteral("Nendo"), QStringLiteral("年度"), true, 48),
+                            C(QStringLiteral("F1"), QStringLiteral("*"), false, 24),
+                            C(QStringLiteral("国補期首残高"), QString(), true, 90),
+                            C(QStringLiteral("国補期末残高"), QString(), true, 90),
+                            C(QStringLiteral("国補当年取崩額"), QString(), true, 90),
+                            C(QStringLiteral("kin3"), QStringLiteral("取崩額の変更"), false, 90),
+                            C(QStringLiteral("一部除却額国"), QString(), false, 90),
+                            C(QStringLiteral("除却後購入価格B国"), QString(), false, 100),
                             C(QStringLiteral("国補期首調整２３"), QString(), true, 100)});
     DBGrid3->setDataset(a, listColumns());
     DBGrid3->setFrozenColumns(2);
@@ -845,8 +926,8 @@ bool Tinput::pendingChange() const
             return true;
     }
     const engine::Table &a = m_operations->assets();
-    return a.state() == engine::DatasetState::Edit || a.state() == engine::DatasetState::Insert
-        || m_operations->yearRows().state() == engine::DatasetState::Edit;
+    return a.state() == engine::DatasetState::Edit || a.state() == engine::DatasetState::Insert ||
+           m_operations->yearRows().state() == engine::DatasetState::Edit;
 }
 
 void Tinput::discardTyping()
@@ -864,9 +945,9 @@ void Tinput::closeEvent(QCloseEvent *event)
 {
     if (m_activated && m_operations->assets().active() && pendingChange()) {
         // Nothing typed goes away unasked.
-        const DialogButton answer = MessageDlg(QStringLiteral("入力中のデータが登録されていません。保存しますか？"),
-                                               DialogKind::Confirmation,
-                                               {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
+        const DialogButton answer = MessageDlg(
+            QStringLiteral("入力中のデータが登録されていません。保存しますか？"),
+            DialogKind::Confirmation, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
         if (answer == DialogButton::Yes) {
             if (!saveTyping()) {
                 event->ignore();
@@ -930,7 +1011,8 @@ void Tinput::showAsset()
     }
     const bool hasRow = a.active() && (!a.isEmpty() || a.state() == engine::DatasetState::Insert);
     RadioGroup1->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou_ID")).asInteger() : -1);
-    RadioGroup2->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou2_ID")).asInteger() : -1);
+    RadioGroup2->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou2_ID")).asInteger()
+                                     : -1);
     m_showing = false;
     for (BoundEdit *e : m_edits)
         e->discard(false);
@@ -947,10 +1029,13 @@ void Tinput::refreshChart()
     if (m_chartPending)
         return;
     m_chartPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_chartPending = false;
-        Chart1->showYears(m_operations->yearRows());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_chartPending = false;
+            Chart1->showYears(m_operations->yearRows());
+        },
+        Qt::QueuedConnection);
 }
 
 void Tinput::refreshEdits()
@@ -974,8 +1059,8 @@ void Tinput::refreshFigures()
 void Tinput::applyVisibility()
 {
     const BoundEdit *residual = edit(QStringLiteral("残率"));
-    const AssetEntryPanels shown =
-        AssetEntryVisibility::panels(RadioGroup1->itemIndex(), residual->text(), m_captions.partialDisposal);
+    const AssetEntryPanels shown = AssetEntryVisibility::panels(
+        RadioGroup1->itemIndex(), residual->text(), m_captions.partialDisposal);
     PanelResidual->setVisible(shown.residual);
     PanelMemorandum->setVisible(shown.memorandum);
     PanelPartial->setVisible(shown.partialDisposal);
@@ -1031,10 +1116,17 @@ bool Tinput::eventFilter(QObject *watched, QEvent *event)
     EntryKey entryKey;
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: entryKey = EntryKey::Enter; break;
-    case Qt::Key_Down: entryKey = EntryKey::Down; break;
-    case Qt::Key_Up: entryKey = EntryKey::Up; break;
-    default: return QDialog::eventFilter(watched, event);
+    case Qt::Key_Enter:
+        entryKey = EntryKey::Enter;
+        break;
+    case Qt::Key_Down:
+        entryKey = EntryKey::Down;
+        break;
+    case Qt::Key_Up:
+        entryKey = EntryKey::Up;
+        break;
+    default:
+        return QDialog::eventFilter(watched, event);
     }
     if (isList && entryKey != EntryKey::Enter)
         return QDialog::eventFilter(watched, event); // the arrows choose in a list
@@ -1109,10 +1201,18 @@ void Tinput::NavigatorClick(int button)
         return;
     try {
         switch (button) {
-        case 0: a.first(); break;
-        case 1: a.prior(); break;
-        case 2: a.next(); break;
-        case 3: a.last(); break;
+        case 0:
+            a.first();
+            break;
+        case 1:
+            a.prior();
+            break;
+        case 2:
+            a.next();
+            break;
+        case 3:
+            a.last();
+            break;
         default:
             if (!a.isEmpty() && a.state() == engine::DatasetState::Browse)
                 a.edit();
@@ -1155,7 +1255,8 @@ void Tinput::Button5Click()
     try {
         const HeldBack held(m_showing);
         discardTyping();
-        if (m_operations->mode() == AssetOperations::Mode::Browse && m_operations->assets().state() == engine::DatasetState::Edit)
+        if (m_operations->mode() == AssetOperations::Mode::Browse &&
+            m_operations->assets().state() == engine::DatasetState::Edit)
             m_operations->assets().cancel();
         m_operations->deleteAsset();
     } catch (const std::exception &error) {
@@ -1234,7 +1335,8 @@ void Tinput::pageChanging(int page)
 {
     // Leaving the entry page writes what is being typed; a refusal keeps the page.
     if (m_page == 0 && page != 0 && !saveTyping())
-        QMetaObject::invokeMethod(this, [this] { PageControl1->setCurrentIndex(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { PageControl1->setCurrentIndex(0); }, Qt::QueuedConnection);
 }
 
 void Tinput::searchAllChanged()
@@ -1267,12 +1369,18 @@ void Tinput::ButtonSearchClick()
         EditCount->setText(QString::number(m_searchResult.recordCount()));
         const QString amount = QStringLiteral("#,0");
         SearchSums.value(QStringLiteral("購入価格"))->setText(FormatNumber(amount, sums.price));
-        SearchSums.value(QStringLiteral("期首簿価"))->setText(FormatNumber(amount, sums.openingBook));
-        SearchSums.value(QStringLiteral("償却額"))->setText(FormatNumber(amount, sums.depreciation));
-        SearchSums.value(QStringLiteral("期末簿価"))->setText(FormatNumber(amount, sums.closingBook));
-        SearchSums.value(QStringLiteral("国補期首簿価"))->setText(FormatNumber(amount, sums.subsidyOpening));
-        SearchSums.value(QStringLiteral("国補取崩額"))->setText(FormatNumber(amount, sums.subsidyDrawdown));
-        SearchSums.value(QStringLiteral("国補期末簿価"))->setText(FormatNumber(amount, sums.subsidyClosing));
+        SearchSums.value(QStringLiteral("期首簿価"))
+            ->setText(FormatNumber(amount, sums.openingBook));
+        SearchSums.value(QStringLiteral("償却額"))
+            ->setText(FormatNumber(amount, sums.depreciation));
+        SearchSums.value(QStringLiteral("期末簿価"))
+            ->setText(FormatNumber(amount, sums.closingBook));
+        SearchSums.value(QStringLiteral("国補期首簿価"))
+            ->setText(FormatNumber(amount, sums.subsidyOpening));
+        SearchSums.value(QStringLiteral("国補取崩額"))
+            ->setText(FormatNumber(amount, sums.subsidyDrawdown));
+        SearchSums.value(QStringLiteral("国補期末簿価"))
+            ->setText(FormatNumber(amount, sums.subsidyClosing));
     } catch (const std::exception &error) {
         showError(error);
     }
@@ -1299,7 +1407,8 @@ void Tinput::ButtonCsvOutClick(bool joined)
 {
     if (!saveTyping())
         return;
-    const QString path = CurrentDialogs().chooseSaveFile(joined ? QStringLiteral("ＣＳＶ出力２") : QStringLiteral("ＣＳＶ出力"),
+    const QString path = CurrentDialogs().chooseSaveFile(joined ? QStringLiteral("ＣＳＶ出力２")
+                                                                : QStringLiteral("ＣＳＶ出力"),
                                                          QString(), QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
@@ -1324,7 +1433,8 @@ void Tinput::ButtonCsvInClick()
 {
     if (!saveTyping())
         return;
-    const QString path = CurrentDialogs().chooseOpenFile(QStringLiteral("ＣＳＶ入力"), QString(), QStringLiteral("CSV|*.CSV"));
+    const QString path = CurrentDialogs().chooseOpenFile(QStringLiteral("ＣＳＶ入力"), QString(),
+                                                         QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
     try {

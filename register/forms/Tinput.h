@@ -23,7 +23,8 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-namespace qpn {
+namespace qpn
+{
 
 class BoundEdit;
 class LookupComboBox;
@@ -61,15 +62,15 @@ public:
     std::array<QToolButton *, 5> NavButtons{}; // first, prior, next, last, edit
     QLabel *LabelMode = nullptr;
     QLabel *LabelPosition = nullptr;
-    QPushButton *Button4 = nullptr; // 計算＆登録
-    QPushButton *Button5 = nullptr; // レコード削除
-    QPushButton *Button8 = nullptr; // 複写
-    QWidget *Panel1 = nullptr;      // 新規追加 and the jump box
-    QPushButton *BitBtn3 = nullptr; // 新規追加
-    QLineEdit *Edit1 = nullptr;     // ジャンプ
-    QWidget *Panel2 = nullptr;      // print and close
-    QPushButton *Button6 = nullptr; // 単票印刷
-    QPushButton *BitBtn1 = nullptr; // close
+    QPushButton *Button4 = nullptr;    // 計算＆登録
+    QPushButton *Button5 = nullptr;    // レコード削除
+    QPushButton *Button8 = nullptr;    // 複写
+    QWidget *Panel1 = nullptr;         // 新規追加 and the jump box
+    QPushButton *BitBtn3 = nullptr;    // 新規追加
+    QLineEdit *Edit1 = nullptr;        // ジャンプ
+    QWidget *Panel2 = nullptr;         // print and close
+    QPushButton *Button6 = nullptr;    // 単票印刷
+    QPushButton *BitBtn1 = nullptr;    // close
     RadioGroup *RadioGroup5 = nullptr; // 過年度帳簿価額の保護
     RadioGroup *RadioGroup3 = nullptr; // 一覧表の表示
 
@@ -158,8 +159,8 @@ private:
     QWidget *buildSearchPage();
     QWidget *buildCsvPage();
     BoundEdit *addEdit(const QString &field, const QString &caption, QWidget *parent);
-    LookupComboBox *addLookup(const QString &objectName, engine::Table &list, const QString &nameField,
-                              const QString &codeField, QWidget *parent);
+    LookupComboBox *addLookup(const QString &objectName, engine::Table &list,
+                              const QString &nameField, const QString &codeField, QWidget *parent);
     void addFlow(EntryField field, QWidget *control);
 
     void assetMoved();

@@ -10,14 +10,12 @@
 
 #include <algorithm>
 
-namespace qpn {
+namespace qpn
+{
 
 YearChart::YearChart(QWidget *parent)
-    : QChartView(parent)
-    , m_book(new QLineSeries)
-    , m_subsidy(new QLineSeries)
-    , m_years(new QValueAxis)
-    , m_amounts(new QValueAxis)
+    : QChartView(parent), m_book(new QLineSeries), m_subsidy(new QLineSeries),
+      m_years(new QValueAxis), m_amounts(new QValueAxis)
 {
     setFocusPolicy(Qt::NoFocus);
     setRenderHint(QPainter::Antialiasing);

@@ -5,11 +5,13 @@
 class QLineSeries;
 class QValueAxis;
 
-namespace qpn::engine {
+namespace qpn::engine
+{
 class Dataset;
 }
 
-namespace qpn {
+namespace qpn
+{
 
 // A small chart beside the year grids: the shown asset's book value and
 // subsidy balance at the end of each of its years. It only shows; it takes

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 using F = EntryField;
 using K = EntryKey;
 
 TEST(AssetEntryFlow, FollowsTheTableRatherThanTheTabOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         F from;
         K key;
@@ -36,11 +37,14 @@ TEST(AssetEntryFlow, FollowsTheTableRatherThanTheTabOrder)
         {"rate Down to the memorandum value on 0", F::Residual, K::Down, F::Memorandum},
         {"rate Down stays on 0.0", F::Residual, K::Down, std::nullopt, 0, u"0.0", false},
         {"rate Enter to the memorandum value when shown", F::Residual, K::Enter, F::Memorandum},
-        {"rate Enter to the name when it is hidden", F::Residual, K::Enter, F::Name, 0, u"0.1", false},
+        {"rate Enter to the name when it is hidden", F::Residual, K::Enter, F::Name, 0, u"0.1",
+         false},
         {"memorandum value back to the name", F::Memorandum, K::Enter, F::Name},
         {"class 1 up to the memorandum value", F::Master1Code, K::Up, F::Memorandum},
-        {"class 1 up to the rate when the memorandum is hidden", F::Master1Code, K::Up, F::Residual, 0, u"0.1", false},
-        {"class 1 up to the life when both are hidden", F::Master1Code, K::Up, F::Life, 1, u"0", false, false},
+        {"class 1 up to the rate when the memorandum is hidden", F::Master1Code, K::Up, F::Residual,
+         0, u"0.1", false},
+        {"class 1 up to the life when both are hidden", F::Master1Code, K::Up, F::Life, 1, u"0",
+         false, false},
         {"class 3 on to the management number", F::Master3Code, K::Down, F::SubId},
         {"quantity Enter to the date", F::Quantity, K::Enter, F::Purchased},
         {"quantity Down stays", F::Quantity, K::Down, std::nullopt},

@@ -12,8 +12,10 @@
 
 #include <memory>
 
-namespace qpn {
-namespace {
+namespace qpn
+{
+namespace
+{
 
 class CountingDay : public DateEntryEnvironment
 {
@@ -47,8 +49,8 @@ protected:
     static void type(QWidget *widget, const QString &text)
     {
         for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier,
-                            QString(c));
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
+                            Qt::NoModifier, QString(c));
             QApplication::sendEvent(widget, &press);
         }
     }
@@ -71,8 +73,7 @@ protected:
 
 TEST_F(TLibEditTest, EachKindFiltersKeysAndNormalisesOnExit)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         TEditType type;
         const char16_t *typed;
@@ -83,33 +84,42 @@ TEST_F(TLibEditTest, EachKindFiltersKeysAndNormalisesOnExit)
         int maxLength = -1; // -1: the kind's own
     };
     const Case cases[] = {
-        {"text keeps what was typed, trailing blanks dropped", TEditType::Strin, u"机 いす　 ", u"机 いす", u"机 いす"},
-        {"text to full width", TEditType::Strin, u"abc1", u"ａｂｃ１", u"ａｂｃ１", 0, TExitMode::Zenkaku},
-        {"text to half width drops kanji", TEditType::Strin, u"ｱいう１漢", u"ｱｲｳ1", u"ｱｲｳ1", 0, TExitMode::Hankaku},
-        {"ten bytes take ten keys, the eleventh is dropped silently", TEditType::Strin, u"12345678901", u"1234567890",
-         u"1234567890", 0, TExitMode::None, 10},
-        {"a wide character across the byte limit is cut", TEditType::Strin, u"123456789机", u"123456789",
-         u"123456789", 0, TExitMode::None, 10},
-        {"no limit takes any length", TEditType::Strin, u"12345678901234567890", u"12345678901234567890",
-         u"12345678901234567890", 0, TExitMode::None, 0},
+        {"text keeps what was typed, trailing blanks dropped", TEditType::Strin, u"机 いす　 ",
+         u"机 いす", u"机 いす"},
+        {"text to full width", TEditType::Strin, u"abc1", u"ａｂｃ１", u"ａｂｃ１", 0,
+         TExitMode::Zenkaku},
+        {"text to half width drops kanji", TEditType::Strin, u"ｱいう１漢", u"ｱｲｳ1", u"ｱｲｳ1", 0,
+         TExitMode::Hankaku},
+        {"ten bytes take ten keys, the eleventh is dropped silently", TEditType::Strin,
+         u"12345678901", u"1234567890", u"1234567890", 0, TExitMode::None, 10},
+        {"a wide character across the byte limit is cut", TEditType::Strin, u"123456789机",
+         u"123456789", u"123456789", 0, TExitMode::None, 10},
+        {"no limit takes any length", TEditType::Strin, u"12345678901234567890",
+         u"12345678901234567890", u"12345678901234567890", 0, TExitMode::None, 0},
         {"number with separators", TEditType::Numin, u"1234567.5", u"1,234,567.5", u"1234567.5"},
-        {"number: comma and point accepted, backslash and letters beep", TEditType::Numin, u"1,2a\\3.", u"123",
-         u"123", 2},
+        {"number: comma and point accepted, backslash and letters beep", TEditType::Numin,
+         u"1,2a\\3.", u"123", u"123", 2},
         {"number: a leading point gets its zero", TEditType::Numin, u".25", u"0.25", u"0.25"},
         {"number: negative", TEditType::Numin, u"-.5", u"-0.5", u"-0.5"},
-        {"number too large gives back the entered text", TEditType::Numin, u"1000000000000", u"0", u"0", 1},
+        {"number too large gives back the entered text", TEditType::Numin, u"1000000000000", u"0",
+         u"0", 1},
         {"number with leading zeros", TEditType::NuminNo, u"123", u"00000123", u"00000123"},
-        {"code filled into its pattern", TEditType::Codein, u"98-765", u"098-765-000", u"098765000"},
+        {"code filled into its pattern", TEditType::Codein, u"98-765", u"098-765-000",
+         u"098765000"},
         {"code of nine digits", TEditType::Codein, u"987654321", u"987-654-321", u"987654321"},
         {"numbered text", TEditType::StrinNo, u"987654321", u"987-654-321", u"987-654-321"},
         {"numbered text of zero is blank", TEditType::StrinNo, u"0", u"", u""},
-        {"date: an impossible day is corrected with a beep", TEditType::Dayin, u"2024/4/31", u"2024/04/30",
-         u"2024/04/30", 1},
-        {"date: letters other than eras beep", TEditType::Dayin, u"2024x/5/1", u"2024/05/01", u"2024/05/01", 1},
+        {"date: an impossible day is corrected with a beep", TEditType::Dayin, u"2024/4/31",
+         u"2024/04/30", u"2024/04/30", 1},
+        {"date: letters other than eras beep", TEditType::Dayin, u"2024x/5/1", u"2024/05/01",
+         u"2024/05/01", 1},
         {"era date in Heisei", TEditType::DayinWa, u"H1/1/8", u"平成 01/01/08", u"1989/01/08"},
-        {"era date in Reiwa by its letter", TEditType::DayinWa, u"r6/6/10", u"令和 06/06/10", u"2024/06/10"},
-        {"era date in Reiwa by its kanji", TEditType::DayinBi, u"令6.6.10", u"令和 06年 06月 10日", u"2024/06/10"},
-        {"first days of 1989 show as Heisei", TEditType::DayinWa, u"1989/1/5", u"平成 01/01/05", u"1989/01/05"},
+        {"era date in Reiwa by its letter", TEditType::DayinWa, u"r6/6/10", u"令和 06/06/10",
+         u"2024/06/10"},
+        {"era date in Reiwa by its kanji", TEditType::DayinBi, u"令6.6.10", u"令和 06年 06月 10日",
+         u"2024/06/10"},
+        {"first days of 1989 show as Heisei", TEditType::DayinWa, u"1989/1/5", u"平成 01/01/05",
+         u"1989/01/05"},
         {"time filled into its pattern", TEditType::Timein, u"12:34", u"12:34:00", u"12:34:00"},
         {"impossible time gives back the entered text", TEditType::Timein, u"25:00", u"", u"", 1},
         {"time of zero is blank", TEditType::TimeinH, u"0", u"", u""},
@@ -133,11 +143,15 @@ TEST_F(TLibEditTest, BoundsReplaceContentOutsideThemAndAreOrderedAsNumbers)
     edit->setEditType(TEditType::Numin);
     edit->setExitMinChk(QStringLiteral("10"));
     edit->setExitMaxChk(QStringLiteral("9")); // given the wrong way round: swapped with a beep
-    struct Case { const char *typed; const char *shown; };
+    struct Case {
+        const char *typed;
+        const char *shown;
+    };
     const Case cases[] = {{"5", "9"}, {"9.5", "9.5"}, {"500", "10"}};
     for (const Case &c : cases) {
         edit->setText(QString());
-        EXPECT_EQ(typeAndLeave(QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(typeAndLeave(QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown))
+            << c.typed;
     }
     EXPECT_GE(day.beeps, 1);
 
@@ -190,12 +204,16 @@ TEST_F(TLibEditTest, EnterAndArrowsMoveHomeTwiceClearsEscapeUndoes)
 
 TEST_F(TLibEditTest, OnlyOneWheelNotchMovesTheFocus)
 {
-    struct Case { int delta; TLibEdit *focused; };
+    struct Case {
+        int delta;
+        TLibEdit *focused;
+    };
     const Case cases[] = {{120, before}, {-120, after}, {240, edit}, {-60, edit}};
     for (const Case &c : cases) {
         edit->setFocus();
-        QWheelEvent wheel(QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(edit, &wheel);
         EXPECT_TRUE(c.focused->hasFocus()) << c.delta;
     }

@@ -13,7 +13,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
-namespace qpn::test {
+namespace qpn::test
+{
 
 void TinputTest::SetUp()
 {
@@ -30,9 +31,13 @@ void TinputTest::SetUp()
     AppOptions() = AppOptionsData();
     AppOptions().setFiscalStart(EncodeDate(2025, 4, 1));
     AppOptions().FiscalEnd = EncodeDate(2026, 3, 31);
-    setHeader({{QStringLiteral("KisyuDate"), QDate(2025, 4, 1)}, {QStringLiteral("KimatuDate"), QDate(2026, 3, 31)},
-               {QStringLiteral("PM1"), 0}, {QStringLiteral("PM2"), 0}, {QStringLiteral("PM3"), 0},
-               {QStringLiteral("PM4"), 0}, {QStringLiteral("PM7"), 0}});
+    setHeader({{QStringLiteral("KisyuDate"), QDate(2025, 4, 1)},
+               {QStringLiteral("KimatuDate"), QDate(2026, 3, 31)},
+               {QStringLiteral("PM1"), 0},
+               {QStringLiteral("PM2"), 0},
+               {QStringLiteral("PM3"), 0},
+               {QStringLiteral("PM4"), 0},
+               {QStringLiteral("PM7"), 0}});
 }
 
 void TinputTest::TearDown()
@@ -58,8 +63,8 @@ void TinputTest::setHeader(const std::map<QString, QVariant> &values) const
     head.post();
 }
 
-void TinputTest::addAsset(int id, const QString &name, const QString &bought, qint64 price, int life,
-                          const QString &disposed) const
+void TinputTest::addAsset(int id, const QString &name, const QString &bought, qint64 price,
+                          int life, const QString &disposed) const
 {
     engine::Table table;
     table.setDatabaseName(data());
@@ -118,7 +123,8 @@ QWidget *TinputTest::focused()
 void TinputTest::type(const QString &text)
 {
     for (const QChar c : text) {
-        QKeyEvent key(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QKeyEvent key(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
+                      Qt::NoModifier, QString(c));
         QApplication::sendEvent(focused(), &key);
     }
 }

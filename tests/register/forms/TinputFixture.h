@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/ScriptedDialogs.h"
 #include "register/forms/Tinput.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -12,7 +12,8 @@
 #include <map>
 #include <memory>
 
-namespace qpn::test {
+namespace qpn::test
+{
 
 // A register of its own (fiscal year 2025 from 1 April, today 10 June 2025)
 // and the entry window over it, shown offscreen and active.

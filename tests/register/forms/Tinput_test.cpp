@@ -1,9 +1,9 @@
 #include "tests/register/forms/TinputFixture.h"
 
 #include "engine/Field.h"
-#include "export/forms/TLibXGrid.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "export/forms/TLibXGrid.h"
 #include "lib/forms/TLibEdit.h"
 #include "platform/forms/LookupComboBox.h"
 #include "platform/forms/RadioGroup.h"
@@ -11,6 +11,7 @@
 #include "register/forms/YearChart.h"
 #include "tests/support/SupportPrinters.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,10 +22,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QCheckBox>
 
-namespace qpn::test {
-namespace {
+namespace qpn::test
+{
+namespace
+{
 
 using F = EntryField;
 
@@ -38,7 +40,10 @@ QVariant yearValue(const QString &data, int id, int nendo, const QString &column
 {
     engine::Query query;
     query.setDatabaseName(data);
-    query.setSql(QStringLiteral("SELECT \"%1\" FROM daicyoB WHERE ID = %2 AND Nendo = %3").arg(column).arg(id).arg(nendo));
+    query.setSql(QStringLiteral("SELECT \"%1\" FROM daicyoB WHERE ID = %2 AND Nendo = %3")
+                     .arg(column)
+                     .arg(id)
+                     .arg(nendo));
     query.open();
     return query.isEmpty() ? QVariant() : query.field(0).value();
 }
@@ -46,7 +51,8 @@ QVariant yearValue(const QString &data, int id, int nendo, const QString &column
 TEST_F(TinputTest, ANewStraightLineAssetTypedFromTheKeyboardIsRegisteredAndCalculated)
 {
     openWindow();
-    EXPECT_FALSE(m_form->GroupRight->isEnabled()) << "an empty register offers nothing to type into";
+    EXPECT_FALSE(m_form->GroupRight->isEnabled())
+        << "an empty register offers nothing to type into";
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("2025年度"));
 
     QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
@@ -59,10 +65,15 @@ TEST_F(TinputTest, ANewStraightLineAssetTypedFromTheKeyboardIsRegisteredAndCalcu
     // The ordinary path: number, name, date, price, subsidy, department,
     // class, life, residual rate, memorandum value, and back to the name.
     control(F::Id)->setFocus();
-    const struct { const char16_t *typed; F next; } path[] = {
-        {u"1", F::Name}, {u"応接セット", F::Purchased}, {u"2025/4/1", F::Price}, {u"1,000,000", F::Subsidy},
-        {u"200000", F::BumonCode}, {u"2", F::KamokuCode}, {u"3", F::Life}, {u"8", F::Residual},
-        {u"0", F::Memorandum}, {u"1", F::Name},
+    const struct {
+        const char16_t *typed;
+        F next;
+    } path[] = {
+        {u"1", F::Name},           {u"応接セット", F::Purchased},
+        {u"2025/4/1", F::Price},   {u"1,000,000", F::Subsidy},
+        {u"200000", F::BumonCode}, {u"2", F::KamokuCode},
+        {u"3", F::Life},           {u"8", F::Residual},
+        {u"0", F::Memorandum},     {u"1", F::Name},
     };
     for (const auto &step : path) {
         type(QString::fromUtf16(step.typed));
@@ -84,11 +95,14 @@ TEST_F(TinputTest, ANewStraightLineAssetTypedFromTheKeyboardIsRegisteredAndCalcu
     EXPECT_EQ(stored(1, QStringLiteral("償却年数")).toDouble(), 8);
     EXPECT_EQ(stored(1, QStringLiteral("yobi3_ID")).toInt(), 1);
     EXPECT_EQ(stored(1, QStringLiteral("houhou_ID")).toInt(), 0);
-    // Eight years straight-line from 1 April 2025: 125 000 yen a year down to the one-yen memorandum value.
-    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("当年償却額"))), Currency::fromYen(125000));
+    // Eight years straight-line from 1 April 2025: 125 000 yen a year down to the one-yen
+    // memorandum value.
+    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("当年償却額"))),
+              Currency::fromYen(125000));
     EXPECT_EQ(yenOf(yearValue(data(), 1, 2032, QStringLiteral("期末残高"))), Currency::fromYen(1));
     EXPECT_EQ(yenOf(stored(1, QStringLiteral("期末簿価"))), Currency::fromYen(875000));
-    EXPECT_EQ(m_form->findChild<QLineEdit *>(QStringLiteral("Figure_期末簿価"))->text(), QStringLiteral("875,000"));
+    EXPECT_EQ(m_form->findChild<QLineEdit *>(QStringLiteral("Figure_期末簿価"))->text(),
+              QStringLiteral("875,000"));
     EXPECT_EQ(m_form->DBGrid1->model()->rowCount(), 8);
     EXPECT_EQ(m_form->DBGrid1->model()->index(0, 4).data().toString(), QStringLiteral("125,000"));
     QCoreApplication::processEvents(); // the chart redraws once the window is idle
@@ -102,7 +116,8 @@ TEST_F(TinputTest, RegisterUsesTheChangeAmountsAndProtectionThenResetsThem)
     m_form->RadioGroup5->item(1)->click(); // 保護しない
     m_form->LibEdit1->setText(QStringLiteral("300000"));
     QTest::mouseClick(m_form->Button4, Qt::LeftButton);
-    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("期首残高"))), Currency::fromYen(300000));
+    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("期首残高"))),
+              Currency::fromYen(300000));
     EXPECT_EQ(m_form->RadioGroup5->itemIndex(), 0) << "protection returns to 保護する";
     EXPECT_EQ(m_form->LibEdit1->text(), QString()) << "a used change is cleared";
 
@@ -115,10 +130,14 @@ TEST_F(TinputTest, RegisterUsesTheChangeAmountsAndProtectionThenResetsThem)
 TEST_F(TinputTest, PanelsFollowTheMethodTheResidualTextAndTheOptions)
 {
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
-    setHeader({{QStringLiteral("PM7"), 1}, {QStringLiteral("PM3"), 2}, {QStringLiteral("年度"), 2020}, {QStringLiteral("PM4"), 1}});
+    setHeader({{QStringLiteral("PM7"), 1},
+               {QStringLiteral("PM3"), 2},
+               {QStringLiteral("年度"), 2020},
+               {QStringLiteral("PM4"), 1}});
     openWindow();
     EXPECT_EQ(m_form->PageControl3->tabText(0), QStringLiteral("2025年度"));
-    EXPECT_EQ(m_form->LabelPM3->text(), QStringLiteral("国庫補助金の残価率:　新会計基準対応の取崩　移行年度2020"));
+    EXPECT_EQ(m_form->LabelPM3->text(),
+              QStringLiteral("国庫補助金の残価率:　新会計基準対応の取崩　移行年度2020"));
     EXPECT_EQ(m_form->LabelPM4->text(), QStringLiteral("円未満切り捨て"));
     EXPECT_TRUE(m_form->PanelPartial->isVisible()) << "PM7 = 1 offers partial disposal";
     EXPECT_TRUE(m_form->PanelResidual->isVisible());
@@ -129,7 +148,8 @@ TEST_F(TinputTest, PanelsFollowTheMethodTheResidualTextAndTheOptions)
     EXPECT_FALSE(m_form->PanelMemorandum->isVisible());
     control(F::Life)->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(focused(), control(F::Id)) << "declining balance: Enter in the life goes to the number";
+    EXPECT_EQ(focused(), control(F::Id))
+        << "declining balance: Enter in the life goes to the number";
 
     m_form->RadioGroup1->item(2)->click(); // 無償却
     control(F::Life)->setFocus();
@@ -154,49 +174,57 @@ TEST_F(TinputTest, PanelsFollowTheMethodTheResidualTextAndTheOptions)
     openWindow();
     EXPECT_FALSE(m_form->PanelPartial->isVisible());
     m_form->PageControl2->setCurrentIndex(1);
-    EXPECT_EQ(m_form->FiguresPanel->currentIndex(), 1) << "the subsidy tab shows the subsidy figures";
+    EXPECT_EQ(m_form->FiguresPanel->currentIndex(), 1)
+        << "the subsidy tab shows the subsidy figures";
 }
 
 TEST_F(TinputTest, AChangeBeingTypedSurvivesEveryWayOfLeavingTheAsset)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(TinputTest &)> leave;
         qint64 expected = 555555;
     };
     const QString csv = base() + QStringLiteral("/in.csv");
     const Case cases[] = {
-        {"navigator next", [](TinputTest &t) { QTest::mouseClick(t.m_form->NavButtons[2], Qt::LeftButton); }},
-        {"jump", [](TinputTest &t) {
+        {"navigator next",
+         [](TinputTest &t) { QTest::mouseClick(t.m_form->NavButtons[2], Qt::LeftButton); }},
+        {"jump",
+         [](TinputTest &t) {
              t.m_form->Edit1->setText(QStringLiteral("2"));
              t.m_form->Edit1Enter();
          }},
-        {"switching page and searching", [](TinputTest &t) {
+        {"switching page and searching",
+         [](TinputTest &t) {
              QTabBar *tabs = t.m_form->PageControl1->tabBar();
              QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
              QTest::mouseClick(t.m_form->ButtonSearch, Qt::LeftButton);
          }},
         {"new asset", [](TinputTest &t) { QTest::mouseClick(t.m_form->BitBtn3, Qt::LeftButton); }},
-        {"CSV export", [csv](TinputTest &t) {
+        {"CSV export",
+         [csv](TinputTest &t) {
              t.m_dialogs.answerSaveFile(csv);
              t.m_form->ButtonCsvOutClick(false);
          }},
-        {"closing, answered yes", [](TinputTest &t) {
+        {"closing, answered yes",
+         [](TinputTest &t) {
              t.m_dialogs.answer(DialogButton::Yes);
              t.m_form->close();
          }},
-        {"closing in new-entry mode, answered yes, keeps the new asset too", [](TinputTest &t) {
+        {"closing in new-entry mode, answered yes, keeps the new asset too",
+         [](TinputTest &t) {
              QTest::mouseClick(t.m_form->BitBtn3, Qt::LeftButton);
              type(QStringLiteral("本棚"));
              t.m_dialogs.answer(DialogButton::Yes);
              t.m_form->close();
              EXPECT_EQ(t.stored(3, QStringLiteral("品名")).toString(), QStringLiteral("本棚"));
          }},
-        {"closing, answered no", [](TinputTest &t) {
+        {"closing, answered no",
+         [](TinputTest &t) {
              t.m_dialogs.answer(DialogButton::No);
              t.m_form->close();
-         }, 800000},
+         },
+         800000},
     };
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
     addAsset(2, QStringLiteral("椅子"), QStringLiteral("2021/04/01"), 50000);
@@ -232,7 +260,7 @@ TEST_F(TinputTest, AYearAmountBeingTypedIsKeptWhenTheAssetIsLeft)
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
     addAsset(2, QStringLiteral("椅子"), QStringLiteral("2021/04/01"), 50000);
     openWindow();
-    QTest::mouseClick(m_form->Button4, Qt::LeftButton); // year rows for asset 1
+    QTest::mouseClick(m_form->Button4, Qt::LeftButton);               // year rows for asset 1
     const QModelIndex change = m_form->DBGrid1->model()->index(5, 5); // 2025, 償却額変更
     m_form->DBGrid1->setFocus();
     m_form->DBGrid1->setCurrentIndex(change);
@@ -240,7 +268,8 @@ TEST_F(TinputTest, AYearAmountBeingTypedIsKeptWhenTheAssetIsLeft)
     type(QStringLiteral("50000"));
     QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton);
     EXPECT_EQ(m_form->LabelPosition->text(), QStringLiteral("00002/00002"));
-    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("変更償却額"))), Currency::fromYen(50000));
+    EXPECT_EQ(yenOf(yearValue(data(), 1, 2025, QStringLiteral("変更償却額"))),
+              Currency::fromYen(50000));
 }
 
 TEST_F(TinputTest, RegisterRefusesWhatTheAssetRulesRefuse)
@@ -250,7 +279,8 @@ TEST_F(TinputTest, RegisterRefusesWhatTheAssetRulesRefuse)
     control(F::Residual)->setFocus();
     type(QStringLiteral("1"));
     QTest::mouseClick(m_form->Button4, Qt::LeftButton);
-    EXPECT_TRUE(m_dialogs.texts().contains(QStringLiteral("【償却残存率】が正しい値ではありませんので、確認してください。")));
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        QStringLiteral("【償却残存率】が正しい値ではありませんので、確認してください。")));
     EXPECT_EQ(count(QStringLiteral("daicyoB")), 0) << "nothing calculated";
     EXPECT_EQ(stored(1, QStringLiteral("残率")).toDouble(), 0) << "nothing saved";
 }
@@ -259,10 +289,16 @@ TEST_F(TinputTest, BadInputKeepsTheFocusWithAMessageAndWritesNothing)
 {
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
     openWindow();
-    struct Case { F field; const char *typed; const char16_t *message; const char *column; };
+    struct Case {
+        F field;
+        const char *typed;
+        const char16_t *message;
+        const char *column;
+    };
     const Case cases[] = {
         {F::Price, "12a", u"【購入価額】「12a」は正しい金額ではありません。", "購入価格"},
-        {F::Purchased, "2025/2/30", u"【使用開始年月日】「2025/2/30」は正しい日付ではありません。", "購入日"},
+        {F::Purchased, "2025/2/30", u"【使用開始年月日】「2025/2/30」は正しい日付ではありません。",
+         "購入日"},
         {F::Life, "x", u"【法定耐用年数】「x」は正しい数値ではありません。", "償却年数"},
     };
     for (const Case &c : cases) {
@@ -305,7 +341,8 @@ TEST_F(TinputTest, DeleteAsksAndRemovesTheYearRowsEvenWhenOnlyLaterYearsAreListe
 TEST_F(TinputTest, ListSearchAndItsDoubleClickShowTheAsset)
 {
     addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
-    addAsset(2, QStringLiteral("古い机"), QStringLiteral("2018/04/01"), 300000, 8, QStringLiteral("2025/05/31"));
+    addAsset(2, QStringLiteral("古い机"), QStringLiteral("2018/04/01"), 300000, 8,
+             QStringLiteral("2025/05/31"));
     addAsset(3, QStringLiteral("椅子"), QStringLiteral("2021/04/01"), 50000);
     openWindow();
     m_form->PageControl1->setCurrentIndex(1);
@@ -316,13 +353,15 @@ TEST_F(TinputTest, ListSearchAndItsDoubleClickShowTheAsset)
     m_form->CheckDisposedOnly->click();
     QTest::mouseClick(m_form->ButtonSearch, Qt::LeftButton);
     EXPECT_EQ(m_form->EditCount->text(), QStringLiteral("1"));
-    EXPECT_EQ(m_form->SearchSums.value(QStringLiteral("購入価格"))->text(), QStringLiteral("300,000"));
+    EXPECT_EQ(m_form->SearchSums.value(QStringLiteral("購入価格"))->text(),
+              QStringLiteral("300,000"));
     m_form->CheckIncludeDisposed->click();
     EXPECT_FALSE(m_form->CheckDisposedOnly->isChecked());
     m_form->EditSearchName->setText(QStringLiteral("机"));
     QTest::mouseClick(m_form->ButtonSearch, Qt::LeftButton);
     EXPECT_EQ(m_form->EditCount->text(), QStringLiteral("2"));
-    EXPECT_EQ(m_form->SearchSums.value(QStringLiteral("購入価格"))->text(), QStringLiteral("1,100,000"));
+    EXPECT_EQ(m_form->SearchSums.value(QStringLiteral("購入価格"))->text(),
+              QStringLiteral("1,100,000"));
 
     // Ordered by purchase date: the disposed desk of 2018 comes first.
     m_form->DBGrid4->setCurrentIndex(m_form->DBGrid4->model()->index(0, 1));

@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "export/forms/TLibXGrid.h"
 #include "lib/forms/TLibEdit.h"
+#include "platform/forms/DatasetModel.h"
 #include "platform/forms/LookupComboBox.h"
 #include "platform/forms/RadioGroup.h"
 #include "register/forms/BoundEdit.h"
@@ -362,6 +363,12 @@ TEST_F(TinputTest, ListSearchAndItsDoubleClickShowTheAsset)
     EXPECT_EQ(m_form->EditCount->text(), QStringLiteral("2"));
     EXPECT_EQ(m_form->SearchSums.value(QStringLiteral("購入価格"))->text(),
               QStringLiteral("1,100,000"));
+
+    // A result row typed into is written back to its asset when the grid leaves it.
+    DatasetModel *result = m_form->DBGrid4->datasetModel();
+    ASSERT_TRUE(result->setData(result->index(1, 1), QStringLiteral("事務机")));
+    result->setCurrentRow(0);
+    EXPECT_EQ(stored(1, QStringLiteral("品名")).toString(), QStringLiteral("事務机"));
 
     // Ordered by purchase date: the disposed desk of 2018 comes first.
     m_form->DBGrid4->setCurrentIndex(m_form->DBGrid4->model()->index(0, 1));

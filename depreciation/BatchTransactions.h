@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+
+#include <functional>
+#include <optional>
+
+namespace qpn {
+
+// The transactions of a run over many assets (the batch run, the
+// recalculation after an import): each asset is a savepoint of a transaction
+// that commits every CommitEvery assets, so a failure takes back that asset
+// alone and the run does not pay a disk sync per asset.
+//
+// How a run ends decides what is kept:
+// - finish(): the last assets are committed;
+// - stop(cleanUp), after a failed check of an asset (its message shown): the
+//   clean-up of the stop runs inside the open transaction, which then commits;
+// - fail(error, cleanUp), after an engine failure: a failure of the storage
+//   (a full disk, a folder that cannot be written, a table locked by another
+//   program, a transaction SQLite took back) rolls the open transaction back
+//   and writes nothing more, so the register is as after the last commit;
+//   any other engine failure (a record held by another user) ends the run as
+//   a stop does, keeping the assets before it;
+// - anything else thrown: the open transaction is rolled back when this
+//   object goes.
+class BatchTransactions
+{
+public:
+    static constexpr int CommitEvery = 2048;
+
+    explicit BatchTransactions(engine::Database &database, int commitEvery = CommitEvery);
+
+    // Opens the transaction when none is open.
+    void open();
+    // One asset's work inside the open transaction; counts it toward the next commit.
+    void asset(const std::function<void()> &work);
+    void finish();
+    void stop(const std::function<void()> &cleanUp = {});
+    // Never throws: the caller rethrows the failure.
+    void fail(const engine::EngineError &error, const std::function<void()> &cleanUp = {}) noexcept;
+
+private:
+    engine::Database &m_database;
+    const int m_commitEvery;
+    std::optional<engine::Transaction> m_transaction;
+    int m_assetsInTransaction = 0;
+};
+
+} // namespace qpn

@@ -6,10 +6,13 @@
 //   QPN_DURABLE_LOG=FILE     appends one line per durable step ("sync" or "unlink NAME")
 //   QPN_KILL_AT=N            SIGKILL before the N-th durable step (from 1)
 //   QPN_FULL_AFTER=BYTES     writes to files fail with ENOSPC once BYTES were written
+//   QPN_READONLY_DIR=DIR     DIR behaves as a read-only folder: no file is created in it
+//                            (the tests run as root, whom a chmod does not stop)
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +64,16 @@ bool fullDisk(int fd, size_t count)
     return false;
 }
 
+// True when the path would create a file in the read-only folder.
+bool inReadOnlyFolder(const char *path)
+{
+    const char *folder = std::getenv("QPN_READONLY_DIR");
+    if (!folder || !*folder || !path)
+        return false;
+    const size_t length = std::strlen(folder);
+    return std::strncmp(path, folder, length) == 0 && path[length] == '/' && !std::strchr(path + length + 1, '/');
+}
+
 template <typename Function>
 Function next(const char *name)
 {
@@ -85,6 +98,10 @@ int fdatasync(int fd)
 
 int unlink(const char *path)
 {
+    if (inReadOnlyFolder(path)) {
+        errno = EACCES;
+        return -1;
+    }
     if (isJournal(path))
         durableStep("unlink", path);
     return next<int (*)(const char *)>("unlink")(path);
@@ -109,6 +126,42 @@ ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset)
     if (fullDisk(fd, count))
         return -1;
     return next<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64")(fd, buffer, count, offset);
+}
+
+int open(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = va_arg(args, mode_t);
+    va_end(args);
+    if ((flags & O_CREAT) && inReadOnlyFolder(path) && access(path, F_OK) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return next<int (*)(const char *, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = va_arg(args, mode_t);
+    va_end(args);
+    if ((flags & O_CREAT) && inReadOnlyFolder(path) && access(path, F_OK) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return next<int (*)(const char *, int, ...)>("open64")(path, flags, mode);
+}
+
+int access(const char *path, int mode)
+{
+    const char *folder = std::getenv("QPN_READONLY_DIR");
+    if ((mode & W_OK) && folder && *folder && std::strcmp(path, folder) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return next<int (*)(const char *, int)>("access")(path, mode);
 }
 
 } // extern "C"

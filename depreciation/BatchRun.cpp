@@ -4,7 +4,6 @@
 #include "depreciation/BatchTransactions.h"
 #include "depreciation/CalculationStopped.h"
 #include "engine/Database.h"
-#include "engine/EngineError.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
 
@@ -64,9 +63,11 @@ BatchRun::Outcome BatchRun::run(int choice)
             // The span reaches the next slice, so it holds every row of no asset.
             const int low = first == 0 ? std::numeric_limits<int>::min() : ids[first - 1] + 1;
             const int high = last + 1 == ids.size() ? std::numeric_limits<int>::max() : ids[last];
+            // Read inside the transaction: another program's commit cannot
+            // slip between what is read and what is written from it.
+            batch.open();
             std::vector<int> orphans;
             std::vector<AssetData> slice = store.load(low, high, orphans);
-            batch.open();
             for (const int orphan : orphans) {
                 if (recalculate)
                     store.clearFixedMarks(orphan, orphan);
@@ -93,10 +94,8 @@ BatchRun::Outcome BatchRun::run(int choice)
         batch.stop([&] { clearFrom(currentId + 1); });
         m_stoppedAssetId = stop.assetId();
         return Outcome::Stopped;
-    } catch (const engine::EngineError &error) {
-        // The failed asset was taken back with its savepoint: from it on the
-        // marks are cleared, when the failure leaves anything to keep.
-        batch.fail(error, [&] { clearFrom(currentId); });
+    } catch (...) {
+        batch.fail();
         throw;
     }
     return Outcome::Completed;

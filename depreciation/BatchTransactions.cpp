@@ -42,17 +42,10 @@ void BatchTransactions::stop(const std::function<void()> &cleanUp)
     finish();
 }
 
-void BatchTransactions::fail(const engine::EngineError &error, const std::function<void()> &cleanUp) noexcept
+void BatchTransactions::fail() noexcept
 {
-    try {
-        if (!error.isStorageFailure() && !m_database.aborted()) {
-            stop(cleanUp);
-            return;
-        }
-    } catch (...) {
-        // The clean-up failed too: nothing of the open transaction is kept.
-    }
-    m_transaction.reset(); // rolls back
+    m_transaction.reset(); // rolls back; its destructor never throws
+    m_assetsInTransaction = 0;
 }
 
 } // namespace qpn

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Database.h"
-#include "engine/EngineError.h"
 
 #include <functional>
 #include <optional>
@@ -17,14 +16,12 @@ namespace qpn {
 // - finish(): the last assets are committed;
 // - stop(cleanUp), after a failed check of an asset (its message shown): the
 //   clean-up of the stop runs inside the open transaction, which then commits;
-// - fail(error, cleanUp), after an engine failure: a failure of the storage
-//   (a full disk, a folder that cannot be written, a table locked by another
-//   program, a transaction SQLite took back) rolls the open transaction back
-//   and writes nothing more, so the register is as after the last commit;
-//   any other engine failure (a record held by another user) ends the run as
-//   a stop does, keeping the assets before it;
-// - anything else thrown: the open transaction is rolled back when this
-//   object goes.
+// - fail(), after any other failure (a full disk, a folder that cannot be
+//   written, a table or record held by another program, an engine failure):
+//   the open transaction is rolled back and nothing more is written, so the
+//   register is as after the last commit. No clean-up runs: what the run read
+//   may be stale by then (another program may have recalculated the assets
+//   whose marks a clean-up would clear).
 class BatchTransactions
 {
 public:
@@ -39,7 +36,7 @@ public:
     void finish();
     void stop(const std::function<void()> &cleanUp = {});
     // Never throws: the caller rethrows the failure.
-    void fail(const engine::EngineError &error, const std::function<void()> &cleanUp = {}) noexcept;
+    void fail() noexcept;
 
 private:
     engine::Database &m_database;

@@ -347,8 +347,8 @@ int AssetOperations::recalculateAll()
         // Its message has been shown; the assets before it are kept and the
         // rest of the run is abandoned.
         batch.stop();
-    } catch (const engine::EngineError &error) {
-        batch.fail(error);
+    } catch (...) {
+        batch.fail();
         throw;
     }
     return done;

@@ -48,6 +48,12 @@ pdftotext -layout "$root/sum.pdf" - | grep -q "千代田区" || fail "summary mu
 pdftotext -layout "$root/sum.pdf" - | grep -q "免税点" || fail "summary exemption note"
 "$qpn" --base "$base" report depreciable-summary --year 2025 --xlsx "$root/sum.xlsx" >/dev/null 2>&1 || fail "summary workbook"
 
+# A CSV import that replaces the assets keeps their settings for the return.
+"$qpn" --base "$base" export-csv "$root/assets.csv" >/dev/null || fail "export"
+"$qpn" --base "$base" import-csv "$root/assets.csv" >/dev/null 2>&1 || fail "import"
+check "settings after an import" "1,True,地方税法第348条第2項第10号の7,2,3" \
+    "$("$qpn" --base "$base" sql "SELECT ID, 非課税, 非課税根拠, 特例率分子, 特例率分母 FROM daicyoA WHERE ID = 1" | sed -n 2p)"
+
 "$qpn" --base "$base" report depreciable-assets --year 1989 --csv "$root/x.csv" >/dev/null 2>"$root/err"
 check "year out of range" 2 $?
 grep -q -- "--year" "$root/err" || fail "the message names --year"

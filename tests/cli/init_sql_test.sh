@@ -15,10 +15,10 @@ for t in HeadM QPNdata/Bumon QPNdata/daicyoA QPNdata/daicyoB QPNdata/kamoku QPNd
 done
 check "social-welfare accounts" "11" "$(sql 'SELECT ID, kamokumei FROM kamoku' | wc -l)"
 check "first account" "100,基本財産・建物" "$(sql 'SELECT ID, kamokumei FROM kamoku ORDER BY ID' | sed -n 2p)"
-check "departments" "ID,Bumon,kyoten_ID
-1,ああああ,
-2,いいいい,
-3,ううううう," "$(sql 'SELECT * FROM Bumon ORDER BY ID')"
+check "departments" "ID,Bumon,kyoten_ID,Bsityosonmei,BsityosonCD
+1,ああああ,,,
+2,いいいい,,,
+3,ううううう,,," "$(sql 'SELECT * FROM Bumon ORDER BY ID')"
 check "header row" "meisyou,PM5
 テスト福祉会," "$(sql --header-table 'SELECT meisyou, PM5 FROM HeadM')"
 

@@ -1,10 +1,14 @@
+#include "engine/EngineError.h"
 #include "engine/Query.h"
+#include "engine/Session.h"
 #include "lib/DateValue.h"
 #include "platform/report/ReportFonts.h"
 #include "reports/LocationRefresh.h"
 #include "reports/StatementPeriod.h"
 #include "reports/StatementReport.h"
 #include "tests/reports/ReportsFixture.h"
+
+#include <QProcess>
 
 namespace qpn::test {
 namespace {
@@ -155,6 +159,30 @@ TEST_F(StatementsTest, StyleSixMovesAssetsToTheirDepartmentsNewLocation)
     EXPECT_EQ(PagesOf(doc, QStringLiteral("分園")), std::vector<int>{1});
     EXPECT_EQ(PagesOf(doc, QStringLiteral("空き地")), std::vector<int>{2});
     EXPECT_EQ(LocationRefresh::run(data()), 0);
+}
+
+TEST_F(StatementsTest, ALockedAssetLeavesEveryLocationAsItWas)
+{
+    locations();
+    add({1, 200, 1});
+    add({2, 200, 2});
+    add({3, 200, 2});
+    engine::Session::defaultSession().setLockRetryCount(2);
+    engine::Session::defaultSession().setLockWaitMs(10);
+    QProcess holder;
+    holder.start(QStringLiteral(QPN_LOCK_HOLDER), {data(), QStringLiteral("daicyoA"), QStringLiteral("3")});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    EXPECT_THROW(LocationRefresh::run(data()), engine::EngineError);
+    holder.write("\n");
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(20000));
+    engine::Session::defaultSession().setLockRetryCount(15);
+    engine::Session::defaultSession().setLockWaitMs(100);
+    for (int asset : {1, 2, 3})
+        EXPECT_EQ(location(asset), QString()) << asset;
+    EXPECT_EQ(LocationRefresh::run(data()), 3);
+    EXPECT_EQ(location(3), QStringLiteral("2"));
 }
 
 TEST_F(StatementsTest, AnAccountWithoutClassificationPrintsEmptyCaptions)

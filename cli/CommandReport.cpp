@@ -46,7 +46,7 @@ struct ReportRequest
 struct ReportOption
 {
     QString name;
-    QStringList values; // empty: any whole number
+    QStringList values; // empty: any whole number (or the default, left as it is)
     QString defaultValue;
     bool flag = false; // present or absent, no value
 };
@@ -207,17 +207,11 @@ void printHelp(QTextStream &out)
     for (const ReportEntry &entry : reports()) {
         out << "  " << entry.name;
         for (const ReportOption &option : entry.options) {
-<<<<<<< HEAD
-            out << ' ' << (option.defaultValue.isEmpty() ? "" : "[") << option.name << ' '
-                << (option.values.isEmpty() ? QStringLiteral("VALUE") : option.values.join(QLatin1Char('|')))
-                << (option.defaultValue.isEmpty() ? "" : "]");
-=======
             const bool optional = option.flag || !option.defaultValue.isEmpty();
             out << ' ' << (optional ? "[" : "") << option.name;
             if (!option.flag)
                 out << ' ' << (option.values.isEmpty() ? QStringLiteral("N") : option.values.join(QLatin1Char('|')));
             out << (optional ? "]" : "");
->>>>>>> main
         }
         out << "\n      " << entry.summary << '\n';
         for (const ReportOption &option : entry.options)
@@ -285,15 +279,10 @@ int runReport(CliContext &context)
             const bool given = TakeOption(args, option.name, value);
             if (!given && option.defaultValue.isEmpty())
                 throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
-<<<<<<< HEAD
-            if (!option.values.isEmpty() && !option.values.contains(value))
-                throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.join(QLatin1Char('|'))).toStdString());
-=======
             bool whole = false;
             value.toInt(&whole);
-            if (option.values.isEmpty() ? !whole : !option.values.contains(value))
+            if (option.values.isEmpty() ? !whole && !(given == false && value == option.defaultValue) : !option.values.contains(value))
                 throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.isEmpty() ? QStringLiteral("a whole number") : option.values.join(QLatin1Char('|'))).toStdString());
->>>>>>> main
             request.options.insert(option.name, value);
         }
         if (!args.isEmpty())

@@ -4,12 +4,15 @@
 
 namespace qpn {
 
+class OnlineServices;
 class SchemaMaker;
 class StartUp;
 class TDM;
 class TMain;
 class TPassChk;
 class Tkoushin;
+class TWebview;
+class UpdateCheck;
 
 // The program's long-lived objects, created in their fixed order (main
 // window first, so it is the main form) and wired together.
@@ -27,9 +30,11 @@ public:
     TPassChk &passChk() const { return *m_passChk; }
     StartUp &startUp() const { return *m_startUp; }
     Tkoushin &koushin() const { return *m_koushin; }
+    UpdateCheck &updateCheck() const { return *m_updateCheck; }
 
 private:
     void wireMenu();
+    void wireOnlineServices();
 
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<TDM> m_dm;
@@ -37,6 +42,9 @@ private:
     std::unique_ptr<Tkoushin> m_koushin; // one calculation form for the whole process
     std::unique_ptr<TPassChk> m_passChk;
     std::unique_ptr<StartUp> m_startUp;
+    std::unique_ptr<TWebview> m_webview; // one document window for the whole process
+    std::unique_ptr<OnlineServices> m_online;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
 };
 
 } // namespace qpn

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/Mylib.h"
+#include "app/OnlineSite.h"
 #include "app/StartUpView.h"
 #include "app/TDM.h"
 #include "app/TPassChk.h"
@@ -19,20 +20,6 @@
 
 namespace qpn {
 
-namespace {
-
-// The platform's suffix of program files.
-QString executableSuffix()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral(".exe");
-#else
-    return QString();
-#endif
-}
-
-} // namespace
-
 StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, TPassChk &passChk, StartUpView &view)
     : m_dm(dm), m_schemaMaker(schemaMaker), m_passChk(passChk), m_view(view)
 {
@@ -45,7 +32,7 @@ QString StartUp::UpdateDateCaption()
 
 QString StartUp::ProgramFileName(const QString &productStamp)
 {
-    return productStamp + executableSuffix();
+    return qpn::ProgramFileName(productStamp);
 }
 
 QString StartUp::DataFolderMessage()
@@ -125,8 +112,8 @@ StartUp::Outcome StartUp::runSteps()
     m_armed = false;
     LoadRateTable();
     m_view.showFiscalStart(FiscalStartText(options.FiscalStart));
-    if (m_updateCheck && m_updateCheck(programFile))
-        m_view.showUpdateNotice();
+    if (m_startUpdateCheck)
+        m_startUpdateCheck(programFile);
     return Outcome::Done;
 }
 

@@ -1,3 +1,4 @@
+#include "app/OnlineSite.h"
 #include "app/Program.h"
 #include "app/QpnApplication.h"
 #include "app/TMain.h"
@@ -9,6 +10,8 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +49,23 @@ int screenshots(qpn::TMain &main, const QString &folder)
     return 0;
 }
 
+// --site-root URL: the maker's site for this run (a local mirror, a test
+// server). False when the option is given wrongly; the reason is printed.
+bool applySiteRoot(const QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--site-root"));
+    if (at < 0)
+        return true;
+    QString error = QStringLiteral("--site-root にアドレスがありません");
+    const QString root = at + 1 < args.size() ? qpn::ParseSiteRoot(args.at(at + 1), &error) : QString();
+    if (root.isEmpty()) {
+        std::fprintf(stderr, "QPN2: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    qpn::SetSiteRoot(root);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +83,8 @@ int main(int argc, char **argv)
         return screenshots(main, args.at(shotAt + 1));
     }
 
+    if (!applySiteRoot(args))
+        return 2;
     qpn::Program program;
     QObject::connect(&program.main(), &qpn::TMain::programEnded, &app,
                      [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);

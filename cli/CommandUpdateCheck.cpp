@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 
 namespace qpn::cli {
 
@@ -35,6 +36,7 @@ int runUpdateCheck(CliContext &context)
         context.err << "プログラムファイルがありません: " << QDir::toNativeSeparators(local) << '\n';
         return 1;
     }
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     context.out << (chkUpdate(root, programFile, context.baseFolder) ? "newer" : "current") << '\n';
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QNetworkProxyFactory>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
 
     if (!applySiteRoot(args))
         return 2;
+    // The online services go through the proxy the desktop is set up with.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     qpn::Program program;
     QObject::connect(&program.main(), &qpn::TMain::programEnded, &app,
                      [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);

@@ -346,6 +346,8 @@ void TMain::BtnUPClick()
     if (MessageDlg(OnlineMessages::UpdateQuestion(), DialogKind::Information, {DialogButton::Yes, DialogButton::No})
         != DialogButton::Yes)
         return;
+    // An installation whose program file a package manager keeps is not
+    // replaced by the updater.
     if (!m_online->updaterAllowed())
         return;
     if (m_online->RunUpdater(StartUp::ProgramFileName(AppOptions().ProductStamp))

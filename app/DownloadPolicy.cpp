@@ -1,6 +1,6 @@
 #include "app/DownloadPolicy.h"
 
-#include "app/OnlineSite.h"
+#include "platform/OnlineSite.h"
 
 namespace qpn {
 

@@ -1,7 +1,7 @@
 #include "app/OnlineServices.h"
 
 #include "app/DownloadPolicy.h"
-#include "app/OnlineSite.h"
+#include "platform/OnlineSite.h"
 #include "platform/Downloader.h"
 
 #include <QDir>

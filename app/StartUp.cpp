@@ -1,10 +1,10 @@
 #include "app/StartUp.h"
 
 #include "app/Mylib.h"
-#include "app/OnlineSite.h"
+#include "platform/OnlineSite.h"
 #include "app/StartUpView.h"
 #include "app/TDM.h"
-#include "app/TPassChk.h"
+#include "app/PasswordCheck.h"
 #include "depreciation/RateTable.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -20,7 +20,7 @@
 
 namespace qpn {
 
-StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, TPassChk &passChk, StartUpView &view)
+StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, PasswordCheck &passChk, StartUpView &view)
     : m_dm(dm), m_schemaMaker(schemaMaker), m_passChk(passChk), m_view(view)
 {
 }

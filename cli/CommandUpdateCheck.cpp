@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 
-#include "app/OnlineSite.h"
-#include "app/UpdateCheck.h"
+#include "platform/OnlineSite.h"
+#include "platform/UpdateCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

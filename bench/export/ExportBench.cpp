@@ -11,7 +11,7 @@
 #include "export/DatasetCsvExport.h"
 #include "lib/AppOptions.h"
 #include "lib/DateValue.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetListWorkbook.h"
 #include "register/AssetOperations.h"

@@ -1,0 +1,80 @@
+#include "app/forms/Program.h"
+
+#include "app/OnlineServices.h"
+#include "app/StartUp.h"
+#include "app/TDM.h"
+#include "app/forms/TMain.h"
+#include "app/forms/TPassChk.h"
+#include "app/forms/TWebview.h"
+#include "depreciation/forms/Tkoushin.h"
+#include "lib/AppOptions.h"
+#include "platform/UpdateCheck.h"
+#include "platform/forms/ModalForms.h"
+#include "register/forms/TBumon.h"
+#include "register/forms/THead.h"
+#include "register/forms/TMaster1.h"
+#include "register/forms/TMaster2.h"
+#include "register/forms/TMaster3.h"
+#include "register/forms/Tkamoku.h"
+#include "register/forms/Tukeire.h"
+#include "store/SchemaMaker.h"
+
+namespace qpn {
+
+Program::Program()
+    : m_main(std::make_unique<TMain>()),
+      m_dm(std::make_unique<TDM>()),
+      m_schemaMaker(std::make_unique<SchemaMaker>()),
+      m_koushin(std::make_unique<Tkoushin>(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get())),
+      m_passChk(std::make_unique<TPassChk>(*m_dm)),
+      m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main)),
+      m_webview(std::make_unique<TWebview>()),
+      m_online(std::make_unique<OnlineServices>(OnlineServices::forThisInstallation())),
+      m_updateCheck(std::make_unique<UpdateCheck>())
+{
+    // Forms of later modules (backup, reports) join here and register their
+    // menu actions with setMenuAction.
+    m_main->setStartUp(m_startUp.get());
+    wireMenu();
+    wireOnlineServices();
+}
+
+void Program::wireOnlineServices()
+{
+    m_main->setOnlineServices(m_online.get(), m_webview.get());
+    // The check starts once the user is in and answers later; the main menu
+    // is usable meanwhile and the notice appears only on a yes.
+    QObject::connect(m_updateCheck.get(), &UpdateCheck::finished, m_main.get(), [this](bool newer) {
+        if (newer)
+            m_main->showUpdateNotice();
+    });
+    m_startUp->setUpdateCheck([this](const QString &programFile) {
+        m_updateCheck->start(m_online->siteRoot(), programFile, AppOptions().BaseFolder);
+    });
+}
+
+void Program::wireMenu()
+{
+    // The main menu refreshes its fiscal-start display after this action.
+    m_main->setMenuAction(QStringLiteral("BitBtn2"), [this] {
+        THead form(QStringLiteral("WWW"), QStringLiteral("AAA"), QString(), m_main.get());
+        ExecModal(form);
+    });
+    m_main->setMenuAction(QStringLiteral("Button7"), [this] { ExecModal(*m_koushin); });
+
+    // The master lists.
+    m_main->setMenuAction(QStringLiteral("Button2"), [this] { Tkamoku::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button3"), [this] { TBumon::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button4"), [this] { Tukeire::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button10"), [this] { TMaster1::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button11"), [this] { TMaster2::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
+}
+
+Program::~Program()
+{
+    m_main->setStartUp(nullptr);
+    m_main->setOnlineServices(nullptr, nullptr);
+}
+
+} // namespace qpn

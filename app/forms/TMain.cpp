@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace qpn {
 
@@ -41,6 +44,22 @@ public:
 private:
     QPushButton *m_button;
 };
+
+// The busy cursor while a program is fetched from the site.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+OnlineServices::Outcome whileBusy(const std::function<OnlineServices::Outcome()> &run)
+{
+    const BusyCursor busy;
+    return run();
+}
 
 const char *const GreenPanelStyle = "QPushButton, QFrame#PanelHP { background: #2e8b57; color: white; "
                                     "border: 2px outset #3cb371; padding: 6px; font-weight: bold; }"
@@ -350,8 +369,8 @@ void TMain::BtnUPClick()
     // replaced by the updater.
     if (!m_online->updaterAllowed())
         return;
-    if (m_online->RunUpdater(StartUp::ProgramFileName(AppOptions().ProductStamp))
-        != OnlineServices::Outcome::Started) {
+    const QString programFile = StartUp::ProgramFileName(AppOptions().ProductStamp);
+    if (whileBusy([&] { return m_online->RunUpdater(programFile); }) != OnlineServices::Outcome::Started) {
         ShowMessage(OnlineMessages::UpdateFailed());
         return;
     }
@@ -365,7 +384,7 @@ void TMain::BtnREMClick()
                    {DialogButton::Yes, DialogButton::No})
         != DialogButton::Yes)
         return;
-    switch (m_online->RunRemoteSupport()) {
+    switch (whileBusy([&] { return m_online->RunRemoteSupport(); })) {
     case OnlineServices::Outcome::Started:
         return;
     case OnlineServices::Outcome::DownloadFailed:

@@ -1,7 +1,6 @@
 #include "app/StartUp.h"
 
 #include "app/Mylib.h"
-#include "platform/OnlineSite.h"
 #include "app/StartUpView.h"
 #include "app/TDM.h"
 #include "app/PasswordCheck.h"
@@ -13,6 +12,7 @@
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
+#include "platform/OnlineSite.h"
 #include "store/SchemaMaker.h"
 
 #include <QDir>

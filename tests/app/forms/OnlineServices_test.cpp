@@ -12,6 +12,7 @@
 #include "tests/support/SupportLocalServer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -64,7 +65,9 @@ struct OnlineRig
     QString downloaded(const QString &file) const { return downloads.filePath(file); }
 
     LocalServer server;
-    QTemporaryDir downloads;
+    // Beside the test program, so the downloaded programs may run even where
+    // the temporary folder forbids it.
+    QTemporaryDir downloads{QCoreApplication::applicationDirPath() + QStringLiteral("/downloads-XXXXXX")};
     OnlineServices online;
     TWebview webview;
     TMain main;

@@ -17,7 +17,12 @@
 #include "register/forms/TMaster3.h"
 #include "register/forms/Tkamoku.h"
 #include "register/forms/Tukeire.h"
+#include "reports/forms/ListReportForms.h"
+#include "reports/forms/TIchiranhyouPrint.h"
 #include "store/SchemaMaker.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace qpn {
 
@@ -69,6 +74,30 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button10"), [this] { TMaster1::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button11"), [this] { TMaster2::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
+
+    // The reports.
+    m_main->setMenuAction(QStringLiteral("Button1"), [this] { TIchiranhyouPrint::Execute(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button5"),
+                          [this] { ListReportForms::TPshisandaicyo5(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button15"),
+                          [this] { ListReportForms::TPshisandaicyo2C(reportContext(), m_main.get()); });
+}
+
+ReportContext Program::reportContext() const
+{
+    ReportContext context;
+    context.dataDatabase = AppOptions().DataFolder;
+    context.baseDatabase = AppOptions().BaseFolder;
+    context.header = [dm = m_dm.get(), base = context.baseDatabase](int mode) {
+        if (mode >= 0)
+            dm->SetPeriodCaptions(mode);
+        ReportHeader header = ReportHeader::read(base);
+        header.kisyuFormat = dm->kisyuDateFormat();
+        header.kimatuFormat = dm->kimatuDateFormat();
+        return header;
+    };
+    context.openWorkbook = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return context;
 }
 
 Program::~Program()

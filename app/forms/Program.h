@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/forms/ReportContext.h"
+
 #include <memory>
 
 namespace qpn {
@@ -35,6 +37,7 @@ public:
 private:
     void wireMenu();
     void wireOnlineServices();
+    ReportContext reportContext() const;
 
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<TDM> m_dm;

@@ -13,6 +13,7 @@
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
 #include "platform/OnlineSite.h"
+#include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
 
 #include <QDir>
@@ -90,8 +91,12 @@ StartUp::Outcome StartUp::run()
 StartUp::Outcome StartUp::runSteps()
 {
     AppOptionsData &options = AppOptions();
-    if (!OpenDataFolder())
-        return end(DataFolderMessage(), 1);
+    try {
+        if (!OpenDataFolder())
+            return end(DataFolderMessage(), 1);
+    } catch (const MissingTableRefused &) {
+        return end(QString(), 1); // the user answered No to creating it empty
+    }
 
     m_view.showUpdateDate(UpdateDateCaption());
 

@@ -2,6 +2,7 @@
 
 #include "depreciation/CalculationSettings.h"
 #include "engine/Field.h"
+#include "engine/JointTransaction.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
@@ -236,10 +237,13 @@ void HeaderSettings::close()
         settings.PartialDisposal = option(QStringLiteral("PM7"));
 
     // The row's own columns first; the fiscal end, the options and the
-    // fixing of past years then go the way every caller applies them.
+    // fixing of past years then go the way every caller applies them. The
+    // header (base folder) and the marks (data folder) are one commit.
+    engine::JointTransaction transaction(m_baseDatabase, m_dataDatabase, table.sessionName());
     table.post();
     table.close();
     ApplyCalculationSettings(settings, m_baseDatabase, m_dataDatabase);
+    transaction.commit();
 }
 
 void HeaderSettings::cancel()

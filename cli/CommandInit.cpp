@@ -94,7 +94,7 @@ int runInit(CliContext &context)
     const bool socialWelfare = accounts == QStringLiteral("social-welfare");
     InitDialogs dialogs(socialWelfare ? DialogButton::Yes : DialogButton::No, context.err);
     const ScopedDialogs scope(dialogs);
-    try {
+    return RunReported(context, [&]() -> int {
         SchemaMaker maker;
         maker.MakeHeadM(context.baseFolder);
         maker.MakeTBL(dataFolder);
@@ -108,11 +108,8 @@ int runInit(CliContext &context)
         }
         if (dialogs.asked())
             context.out << "kamoku: " << (socialWelfare ? "social-welfare" : "school") << '\n';
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 const CommandRegistrar registrar({

@@ -207,9 +207,7 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
         prefix = QStringLiteral("法定耐用年数が２年以上でないと、計算できません。登録番号【");
     else
         return;
-    const QString message = AssetMessage(prefix, w.AssetId);
-    ShowMessage(message);
-    throw CalculationStopped(w.AssetId, message);
+    throw CalculationStopped(w.AssetId, AssetMessage(prefix, w.AssetId));
 }
 
 // The years of a depreciating method, from the acquisition year until the

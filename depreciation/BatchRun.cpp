@@ -88,6 +88,7 @@ BatchRun::Outcome BatchRun::run(int choice)
             try {
                 calculation.calculate(data, stored, 0, Currency::fromYen(-1), Currency::fromYen(-1));
             } catch (const CalculationStopped &stop) {
+                ShowMessage(stop.message()); // the run ends here: its one report
                 clearFrom(data.asset.ID + 1);
                 transaction->commit();
                 m_stoppedAssetId = stop.assetId();

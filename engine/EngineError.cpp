@@ -1,10 +1,10 @@
 #include "engine/EngineError.h"
 
+#include <utility>
+
 namespace qpn::engine {
 
-EngineError::EngineError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+EngineError::EngineError(const QString &message, ErrorContext context) : Error(message, std::move(context))
 {
 }
 

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "lib/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qpn::engine {
 
 // Every failure of the engine: the message is one of the engine's texts with the
 // names filled in ("Table 'daicyoA' does not exist"), ready to show to the user.
-class EngineError : public std::runtime_error
+class EngineError : public Error
 {
 public:
-    explicit EngineError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit EngineError(const QString &message, ErrorContext context = {});
 };
 
 } // namespace qpn::engine

@@ -42,6 +42,15 @@ inline constexpr const char *RecordNotFound = "Record not found in the table '%s
 inline constexpr const char *FilterError = "Filter error for the table '%s' - %s";
 inline constexpr const char *SqlError = "SQL error - %s";
 inline constexpr const char *NoCurrentRecord = "No current record in the table '%s'";
+// Texts of a failure of the data folder as a whole: beginning, committing or
+// rolling back a transaction over its tables.
+inline constexpr const char *FolderLocked = "The folder '%s' is already locked by another user";
+inline constexpr const char *FolderReadError = "Error reading from the folder '%s'";
+inline constexpr const char *FolderWriteError = "Error writing to the folder '%s'";
+inline constexpr const char *FolderAccessDenied = "Access denied to the folder '%s'";
+inline constexpr const char *FolderFull = "The disk holding the folder '%s' is full";
+inline constexpr const char *FolderCorrupt = "Data corrupt in the folder '%s'";
+inline constexpr const char *FolderOsError = "An unknown operating system error %s occurred with the folder '%s'";
 // Texts of the dataset layer.
 inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *ReadOnlyDataset = "Cannot modify a read-only dataset";

@@ -9,4 +9,8 @@ namespace qpn::engine {
 // disk and key faults get their own texts; the rest follows "SQL error - ".
 EngineError MapFailure(const DbFailure &failure, const QString &table);
 
+// The same for a failure of the folder as a whole (begin, commit, rollback of
+// a transaction over its tables): the text names the folder as a folder.
+EngineError MapFolderFailure(const DbFailure &failure, const QString &folder);
+
 } // namespace qpn::engine

@@ -82,7 +82,8 @@ FolderConnection::~FolderConnection()
     if (m_inTransaction) {
         try {
             m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbFailure &) {
+        } catch (...) {
+            // Never from a destructor; closing the handle takes the transaction back.
         }
     }
     auto &connections = registry();
@@ -300,7 +301,7 @@ void FolderConnection::begin()
     try {
         m_db.exec(QStringLiteral("BEGIN"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_inTransaction = true;
     ++m_transactionSerial;
@@ -314,7 +315,7 @@ void FolderConnection::commit()
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (const DbFailure &failure) {
         // A failed commit leaves the transaction open; the caller may roll back.
-        throw MapFailure(failure, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_inTransaction = false;
     detachUnused();
@@ -329,7 +330,7 @@ void FolderConnection::rollback()
         if (!m_db.autocommit())
             m_db.exec(QStringLiteral("ROLLBACK"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     noteWrite();
     detachUnused();
@@ -345,7 +346,11 @@ StatementLoan::StatementLoan(FolderConnection &connection, const QString &sql)
 
 StatementLoan::~StatementLoan()
 {
-    m_connection.giveStatement(m_sql, std::move(m_statement));
+    try {
+        m_connection.giveStatement(m_sql, std::move(m_statement));
+    } catch (...) {
+        // A statement that cannot be reset is not kept; the next use prepares it afresh.
+    }
 }
 
 void FolderConnection::runKept(const QString &sql)

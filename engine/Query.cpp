@@ -407,7 +407,8 @@ Query::~Query()
 {
     try {
         close();
-    } catch (const EngineError &) {
+    } catch (...) {
+        // Never from a destructor.
     }
 }
 

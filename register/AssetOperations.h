@@ -26,9 +26,8 @@ class AssetOperations
 public:
     enum class Mode { Browse, NewEntry };
     enum class RegisterResult {
-        Refused,           // residual rate of 1 or more: nothing saved
-        Calculated,        // saved and recalculated; back in browse mode
-        CalculationFailed, // saved, but a change amount or the calculation failed
+        Refused,    // residual rate of 1 or more: nothing saved
+        Calculated, // saved and recalculated; back in browse mode
     };
     struct RegisterInput
     {
@@ -66,6 +65,10 @@ public:
     QString showAsset();
     void newAsset();
     void copyAsset();
+    // Saves the asset and recalculates it. When a change amount is no amount or
+    // the calculation fails (a failed check, an engine error) the saved row
+    // stays, the mode is as before, and the failure is thrown for the form to
+    // show.
     RegisterResult registerAsset(const RegisterInput &input);
     // Asks "レコード（データ）を削除します。"; false when not answered yes.
     bool deleteAsset();
@@ -87,7 +90,8 @@ public:
     // Recalculates every asset in ID order with mode 1 and its own opening values.
     int recalculateAll();
 
-    static Currency parseChange(const QString &text); // −1 yen for blank; throws for no number
+    // A typed change amount: −1 yen for blank; throws an Error (refusal) for no amount.
+    static Currency parseChange(const QString &text);
 
 private:
     engine::Database &database();

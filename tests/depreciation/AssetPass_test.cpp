@@ -217,7 +217,7 @@ TEST_F(AssetPass, FailedCheckStopsWithItsMessage)
             EXPECT_EQ(stop.message(), QString::fromUtf8(c.message)) << c.name;
             EXPECT_EQ(stop.assetId(), 7);
         }
-        EXPECT_EQ(m_dialogs.messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
+        EXPECT_TRUE(m_dialogs.messages.isEmpty()) << c.name; // the pass only throws; its caller shows
         EXPECT_TRUE(data.rows.empty()) << c.name;
     }
 }

@@ -124,14 +124,19 @@ TEST_F(AssetStoreTest, FailedCheckKeepsTheAssetRowButSavesTheEnteredBookValue)
     spoil.execSql();
 
     AssetCalculation calculation(*m_database);
-    EXPECT_THROW(calculation.calculate(2, 0, Y(650000), Y(-1)), CalculationStopped);
+    try {
+        calculation.calculate(2, 0, Y(650000), Y(-1));
+        ADD_FAILURE() << "not stopped";
+    } catch (const CalculationStopped &stop) {
+        EXPECT_EQ(stop.message(), QStringLiteral("品名がありませんので、確認してください。登録番号【2】"));
+    }
     const AssetData back = loaded(2);
     EXPECT_EQ(back.asset.yobi2_ID, 1);
     EXPECT_EQ(back.asset.期首簿価, Y(11));
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0].期末残高, Y(650000));
     EXPECT_EQ(back.rows[0].当年償却額, Y(50000));
-    EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("品名がありませんので、確認してください。登録番号【2】")});
+    EXPECT_TRUE(m_dialogs.messages.isEmpty()); // shown by whoever ends the operation
 }
 
 } // namespace

@@ -205,12 +205,11 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Curren
         if (end == AssetPassEnd::ZeroRate || end == AssetPassEnd::UnknownMethod)
             return false; // no year was calculated, with or without the disposal
         Calc1B(prior, mode, bookValueChange, subsidyValueChange);
-    } catch (const CalculationStopped &stop) {
+    } catch (const CalculationStopped &) {
         // As when the check fails in the pass itself: the entered book value
-        // is kept and the check's message shown.
+        // is kept, and whoever ends the operation shows the check's message.
         if (bookValueChange >= Currency())
             applyBookValueChange(data, bookValueChange);
-        ShowMessage(stop.message());
         throw;
     }
     for (YearRow &row : prior.rows) {
@@ -312,9 +311,8 @@ bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &me
     const int fiscalYear = m_options.FiscalYear;
     do {
         if (w.YearIndex == MaxYears) {
-            const QString message = AssetMessage(QStringLiteral("償却計算が終了しません。登録番号【"), w.AssetId);
-            ShowMessage(message);
-            throw CalculationStopped(w.AssetId, message);
+            throw CalculationStopped(w.AssetId,
+                                     AssetMessage(QStringLiteral("償却計算が終了しません。登録番号【"), w.AssetId));
         }
         YearRow &row = YearRows::findOrAppend(data.rows, w.AssetId, w.YearIndex);
         const int year = w.AcquisitionNendo + w.YearIndex;
@@ -559,7 +557,7 @@ void AssetCalculator::CalcWB(AssetData &data, YearRow &row, int)
     const Currency q = w.PendingSubsidyPartialAmount;
     const int nendo = Nz(row.Nendo);
 
-    if (m_options.SubsidyResidual != 2)
+    if (m_options.SubsidyResidual != SubsidyProportional)
         row.国補期首調整２３.reset();
     const bool atFloor = w.YearIndex != 0 && sr >= so - sd;
     if (!atFloor) {

@@ -74,7 +74,7 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     }
     // The straight-line subsidy rules write every row of a depreciating asset
     // last; a row they cannot save is dropped and reported, and the run goes on.
-    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != 2 && m_calculator.work().Method <= 1;
+    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != SubsidyProportional && m_calculator.work().Method <= 1;
     const int dropped = m_store.save(before, data, true,
                                      subsidyWritesRows ? AssetStore::RowFailure::DropAndReport
                                                        : AssetStore::RowFailure::Throw);

@@ -26,7 +26,7 @@ BatchRun::BatchRun(engine::Database &database) : m_database(database)
 {
 }
 
-BatchRun::Outcome BatchRun::run(int choice)
+BatchRun::Outcome BatchRun::run(Choice choice)
 {
     m_stoppedAssetId = 0;
     m_assetsCalculated = 0;

@@ -61,7 +61,8 @@ AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
 
 // ---------------------------------------------------------------- asset pass
 
-AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookValueChange, Currency subsidyValueChange)
+AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                     std::optional<Currency> subsidyValueChange)
 {
     const bool priorYearsFixed = calculatePriorYearsFirst(data, mode, bookValueChange, subsidyValueChange);
     if (priorYearsFixed)
@@ -96,8 +97,8 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookVal
     w.PartialNendo = nendoOf(w.PartialDate);
     w.PriorYearsFixed = priorYearsFixed;
 
-    if (bookValueChange >= Currency())
-        applyBookValueChange(data, bookValueChange);
+    if (bookValueChange && *bookValueChange >= Currency())
+        applyBookValueChange(data, *bookValueChange);
     if (w.PartialNendo == m_options.FiscalYear)
         partialDisposalOfThisYear(data);
     if (Nz(a.除却後購入価格) > Currency())
@@ -188,8 +189,8 @@ void AssetCalculator::deriveYears()
 // protected run after them finds them. The subsidy removal is taken from the
 // subsidy balance that calculation gives the current year. True when the
 // rows were replaced so; the rest of the asset then runs protected.
-bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Currency bookValueChange,
-                                               Currency subsidyValueChange)
+bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                               std::optional<Currency> subsidyValueChange)
 {
     const AssetRecord &a = data.asset;
     const int fiscalYear = m_options.FiscalYear;
@@ -208,8 +209,8 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Curren
     } catch (const CalculationStopped &) {
         // As when the check fails in the pass itself: the entered book value
         // is kept, and whoever ends the operation shows the check's message.
-        if (bookValueChange >= Currency())
-            applyBookValueChange(data, bookValueChange);
+        if (bookValueChange && *bookValueChange >= Currency())
+            applyBookValueChange(data, *bookValueChange);
         throw;
     }
     for (YearRow &row : prior.rows) {

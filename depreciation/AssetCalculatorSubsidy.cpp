@@ -40,7 +40,7 @@ ProportionBase BaseFor(const AssetRecord &asset, const YearRow &row)
 
 } // namespace
 
-void AssetCalculator::Calc1B(AssetData &data, int mode, Currency, Currency subsidyValueChange)
+void AssetCalculator::Calc1B(AssetData &data, int mode, std::optional<Currency>, std::optional<Currency> subsidyValueChange)
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
@@ -59,8 +59,8 @@ void AssetCalculator::Calc1B(AssetData &data, int mode, Currency, Currency subsi
     deriveYears();
     a.償却月数 = w.MonthsThisYear;
 
-    if (subsidyValueChange >= Currency())
-        applySubsidyValueChange(data, subsidyValueChange);
+    if (subsidyValueChange && *subsidyValueChange >= Currency())
+        applySubsidyValueChange(data, *subsidyValueChange);
     w.SubsidyAdjustment = Currency();
     if (m_options.SubsidyResidual == SubsidyProportional)
         proportionalSubsidy(data, mode, subsidyValueChange);
@@ -125,12 +125,13 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
 
 // Drawdown in proportion to each year's depreciation; the balance is re-based
 // once, in the transition year, and the last row releases what is left.
-void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, Currency change)
+void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, std::optional<Currency> typedChange)
 {
     const AssetRecord &a = data.asset;
     AssetWork &w = m_work;
     const int fiscalYear = m_options.FiscalYear;
-    const bool changed = change >= Currency();
+    const bool changed = typedChange && *typedChange >= Currency();
+    const Currency change = typedChange.value_or(Currency());
     // The year writer's own balances are replaced below; start it from nothing
     // so that no figure of an earlier asset shows through.
     w.SubsidyOpening = w.SubsidyAdded = w.SubsidyDrawdown = w.SubsidyResidualAmount = Currency();

@@ -86,7 +86,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
             // Each asset is a savepoint of the transaction: a failure takes back
             // that asset alone, and the assets before it are kept.
             try {
-                calculation.calculate(data, stored, 0, Currency::fromYen(-1), Currency::fromYen(-1));
+                calculation.calculate(data, stored, 0, std::nullopt, std::nullopt);
             } catch (const CalculationStopped &stop) {
                 ShowMessage(stop.message()); // the run ends here: its one report
                 clearFrom(data.asset.ID + 1);

@@ -162,10 +162,10 @@ void AssetOperations::copyAsset()
         a.fieldByName(name).setValue(value);
 }
 
-Currency AssetOperations::parseChange(const QString &text)
+std::optional<Currency> AssetOperations::parseChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return Currency::fromYen(-1);
+        return std::nullopt;
     try {
         return ParseCurrency(text);
     } catch (const std::exception &error) {
@@ -193,8 +193,8 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
 
     close();
     try {
-        const Currency book = parseChange(input.bookValueChange);
-        const Currency subsidy = parseChange(input.subsidyValueChange);
+        const std::optional<Currency> book = parseChange(input.bookValueChange);
+        const std::optional<Currency> subsidy = parseChange(input.subsidyValueChange);
         AssetCalculation calculation(database());
         calculation.calculate(id, input.protection, book, subsidy);
     } catch (...) {

@@ -100,8 +100,8 @@ public:
     // The asset at which the last recalculateAll stopped, 0 when it did not.
     int stoppedAssetId() const { return m_stoppedAssetId; }
 
-    // A typed change amount: −1 yen for blank; throws an Error (refusal) for no amount.
-    static Currency parseChange(const QString &text);
+    // A typed change amount: none for blank; throws an Error (refusal) for no amount.
+    static std::optional<Currency> parseChange(const QString &text);
 
 private:
     engine::Database &database();

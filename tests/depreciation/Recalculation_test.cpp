@@ -175,7 +175,7 @@ TEST_F(Recalculation, InputsTheYearLoopCannotEndOnAreRefused)
         const std::vector<YearRow> stored = data.rows;
         m_calculator.setOptions(m_options);
         try {
-            m_calculator.Calc1A(data, 0, Y(-1), Y(-1));
+            m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
             ADD_FAILURE() << "not stopped";
         } catch (const CalculationStopped &stop) {
             EXPECT_EQ(stop.message(), QString::fromUtf8(c.message));

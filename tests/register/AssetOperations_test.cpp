@@ -179,8 +179,9 @@ TEST_F(AssetOperationsTest, RegisterRefusesWhatTheImportRefuses)
 
 TEST_F(AssetOperationsTest, ChangeFieldsReadBlankAsNoneAndZeroAsZero)
 {
-    EXPECT_EQ(AssetOperations::parseChange(""), Currency::fromYen(-1));
-    EXPECT_EQ(AssetOperations::parseChange(" "), Currency::fromYen(-1));
+    EXPECT_EQ(AssetOperations::parseChange(""), std::nullopt);
+    EXPECT_EQ(AssetOperations::parseChange(" "), std::nullopt);
+    EXPECT_EQ(AssetOperations::parseChange("-1"), Currency::fromYen(-1)); // an amount, not "none"
     EXPECT_EQ(AssetOperations::parseChange("0"), Currency::fromYen(0));
     EXPECT_EQ(AssetOperations::parseChange("1234.56789"), Currency::fromUnits(12345679));
     EXPECT_EQ(AssetOperations::parseChange("1,000"), Currency::fromYen(1000)); // read as typed amounts are

@@ -4,7 +4,8 @@
 
 namespace qpn::engine {
 
-EngineError::EngineError(const QString &message, ErrorContext context) : Error(message, std::move(context))
+EngineError::EngineError(const QString &message, Cause cause, ErrorContext context)
+    : Error(message, std::move(context)), m_cause(cause)
 {
 }
 

@@ -42,6 +42,13 @@ inline constexpr const char *RecordNotFound = "Record not found in the table '%s
 inline constexpr const char *FilterError = "Filter error for the table '%s' - %s";
 inline constexpr const char *SqlError = "SQL error - %s";
 inline constexpr const char *NoCurrentRecord = "No current record in the table '%s'";
+// What a failure of the storage means to the user, shown before the engine's
+// text: the file, the folder or the table in place of %s.
+inline constexpr const char *DiskFullCause = "ディスクの空き容量が足りないため、書き込めませんでした。（ファイル：%s）";
+inline constexpr const char *FolderReadOnlyCause = "フォルダに書き込めないため、保存できませんでした。（フォルダ：%s）";
+inline constexpr const char *InUseCause = "台帳は他のプログラムで使用中です。しばらくしてからやり直してください。（テーブル：%s）";
+inline constexpr const char *AbortedCause = "書き込みに失敗したため、この処理での変更をすべて取り消しました。";
+inline constexpr const char *Aborted = "the transaction was rolled back after a failed write";
 // Texts of a failure of the data folder as a whole: beginning, committing or
 // rolling back a transaction over its tables.
 inline constexpr const char *FolderLocked = "The folder '%s' is already locked by another user";
@@ -51,6 +58,7 @@ inline constexpr const char *FolderAccessDenied = "Access denied to the folder '
 inline constexpr const char *FolderFull = "The disk holding the folder '%s' is full";
 inline constexpr const char *FolderCorrupt = "Data corrupt in the folder '%s'";
 inline constexpr const char *FolderOsError = "An unknown operating system error %s occurred with the folder '%s'";
+inline constexpr const char *InUseFolderCause = "台帳は他のプログラムで使用中です。しばらくしてからやり直してください。（フォルダ：%s）";
 // Texts of the dataset layer.
 inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *ReadOnlyDataset = "Cannot modify a read-only dataset";

@@ -102,9 +102,13 @@ TEST_F(TransactionLock, AFailedCommitNamesTheFolder)
         transaction.commit();
         ADD_FAILURE() << "commit went through a held shared lock";
     } catch (const EngineError &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The folder '"))) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(QDir(folder()).dirName())) << error.message().toStdString();
-        EXPECT_FALSE(error.message().contains(QStringLiteral("table"))) << error.message().toStdString();
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains(QStringLiteral("（フォルダ：") + folder())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("The folder '") + folder() + QStringLiteral("'")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("table")) || message.contains(QStringLiteral("テーブル")))
+            << message.toStdString();
+        EXPECT_EQ(error.cause(), EngineError::Cause::InUse);
         EXPECT_TRUE(error.context().table.contains(QDir(folder()).dirName()));
     }
     EXPECT_TRUE(data.inTransaction());

@@ -147,7 +147,8 @@ FolderConnection::~FolderConnection()
     if (m_inTransaction) {
         try {
             m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbFailure &) {
+        } catch (...) {
+            // Never from a destructor; closing the handle takes the transaction back.
         }
     }
     auto &connections = registry();
@@ -386,7 +387,7 @@ void FolderConnection::begin()
     try {
         m_db.exec(QStringLiteral("BEGIN"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_inTransaction = true;
     m_aborted = false;
@@ -409,7 +410,7 @@ void FolderConnection::commit()
         m_committing = false;
         // A failed commit leaves the transaction open (or taken back by
         // SQLite); the caller rolls back.
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_committing = false;
     m_inTransaction = false;
@@ -427,7 +428,7 @@ void FolderConnection::rollback()
     } catch (const DbFailure &failure) {
         m_rollingBack = false;
         m_inTransaction = false;
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_rollingBack = false;
     m_inTransaction = false;
@@ -446,7 +447,11 @@ StatementLoan::StatementLoan(FolderConnection &connection, const QString &sql)
 
 StatementLoan::~StatementLoan()
 {
-    m_connection.giveStatement(m_sql, std::move(m_statement));
+    try {
+        m_connection.giveStatement(m_sql, std::move(m_statement));
+    } catch (...) {
+        // A statement that cannot be reset is not kept; the next use prepares it afresh.
+    }
 }
 
 void FolderConnection::runKept(const QString &sql)
@@ -455,7 +460,7 @@ void FolderConnection::runKept(const QString &sql)
     try {
         statement->execute();
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
-#include "lib/Dialogs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -219,10 +218,8 @@ void HeaderSettings::close()
     const engine::Field &start = table.fieldByName(KisyuDate);
     // A missing start would publish fiscal year 1899 and run every later
     // calculation against it.
-    if (start.isNull()) {
-        ShowMessage(FiscalStartMissingMessage());
+    if (start.isNull())
         throw SettingsRefused(FiscalStartMissingMessage());
-    }
     CalculationSettings settings;
     settings.FiscalStart = std::floor(start.asDateTime());
     FiscalEndFor(settings.FiscalStart); // refuses before anything is written

@@ -1,3 +1,5 @@
+#include "TestEnvironment.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,7 @@
 // compiles this file in, so the core test main is not linked.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseTestEnvironment();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

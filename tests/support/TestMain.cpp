@@ -1,3 +1,5 @@
+#include "TestEnvironment.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Core tests get an event loop object so Qt classes that need one work.
 int main(int argc, char **argv)
 {
+    UseTestEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

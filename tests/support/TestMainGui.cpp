@@ -1,12 +1,14 @@
+#include "TestEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-// Widget tests: the platform is set to offscreen by CTest's environment; set it
-// here too so running the executable by hand never opens a window.
+// Widget tests on the offscreen platform, also when the executable is run by
+// hand, so no window ever opens.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseTestEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NetworkFolder.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,6 +38,10 @@ public:
     // published. None set means no check.
     void setUpdateCheck(std::function<bool(const QString &programFile)> check) { m_updateCheck = std::move(check); }
 
+    // Tells whether the register folder is on a network file system, which
+    // the user is asked about before anything is opened.
+    void setNetworkFolder(NetworkFolder check) { m_networkFolder = std::move(check); }
+
     static QString UpdateDateCaption();           // "最新更新日2019年04月08日"
     static QString ProgramFileName(const QString &productStamp);
     static QString DataFolderMessage();
@@ -53,6 +59,7 @@ private:
     TPassChk &m_passChk;
     StartUpView &m_view;
     std::function<bool(const QString &)> m_updateCheck;
+    NetworkFolder m_networkFolder;
     bool m_armed = true;
     bool m_running = false;
     bool m_ended = false; // once the program is ending, later activations do nothing

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextStream>
 
 namespace {
 
@@ -61,6 +62,16 @@ int main(int argc, char **argv)
     if (shotAt > 0 && shotAt + 1 < args.size()) {
         qpn::TMain main;
         return screenshots(main, args.at(shotAt + 1));
+    }
+
+    // For the launcher's 別の台帳を開く…: the chosen register folder on
+    // standard output, status 1 when the choice was cancelled.
+    if (args.contains(QStringLiteral("--choose-folder"))) {
+        const QString folder = dialogs.chooseFolder(QStringLiteral("別の台帳を開く"), QDir::homePath());
+        if (folder.isEmpty())
+            return 1;
+        QTextStream(stdout) << folder << '\n';
+        return 0;
     }
 
     qpn::Program program;

@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <array>
-
 namespace qpn {
 
 namespace {
@@ -98,10 +96,9 @@ bool NetworkFolder::IsOnNetwork(const QString &folder) const
 bool NetworkFolder::IsNetworkType(const QString &type)
 {
     // fuseblk (a local NTFS or exFAT disk through FUSE) is deliberately absent.
-    static const std::array<const char *, 16> networkTypes = {
-        "nfs",        "nfs4",        "cifs",  "smb3",      "smbfs",           "9p",
-        "fuse.sshfs", "fuse.rclone", "davfs", "ceph",      "fuse.gvfsd-fuse", "glusterfs",
-        "afs",        "fuse.s3fs",   "lustre", "fuse.glusterfs",
+    static const char *const networkTypes[] = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "lustre", "davfs",
+        "fuse.sshfs", "fuse.rclone", "fuse.gvfsd-fuse", "fuse.s3fs", "fuse.glusterfs",
     };
     for (const char *network : networkTypes) {
         if (type == QLatin1String(network))

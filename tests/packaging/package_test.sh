@@ -42,7 +42,8 @@ check "icon sizes" "PNG image data, 48 x 48" "$(file -b "$unpacked/usr/share/ico
 
 lintian_out=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian reports errors:
 $lintian_out"
-[ -n "$lintian_out" ] && echo "lintian (no error):
+lintian_out=$(echo "$lintian_out" | grep -v "running with root privileges")
+[ -z "$lintian_out" ] || echo "lintian (no error):
 $lintian_out" >&2
 
 # The unpacked launcher puts a link to the unpacked program into a new

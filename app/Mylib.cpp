@@ -1,9 +1,6 @@
 #include "app/Mylib.h"
 
-#include "lib/Dialogs.h"
-#include "platform/CopyProgressDialog.h"
 #include "platform/Downloader.h"
-#include "platform/FolderCopier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,17 +38,6 @@ bool ForceFolder(const QString &path)
             created = true;
     }
     return created;
-}
-
-bool CopyFolder(QWidget *window, const QString &source, const QString &destination)
-{
-    QString target = destination;
-    if (target.isEmpty() || !isSeparator(target.back()))
-        target += QDir::separator();
-    ForceFolder(target);
-    CopyProgressDialog progress(window);
-    FolderCopier(CurrentDialogs(), &progress).copy(source, target);
-    return QFileInfo(target).isDir();
 }
 
 bool DownloadFile(const QString &address, const QString &filePath)

@@ -3,7 +3,7 @@
 #include "app/Mylib.h"
 #include "app/StartUpView.h"
 #include "app/TDM.h"
-#include "app/TPassChk.h"
+#include "app/PasswordCheck.h"
 #include "depreciation/RateTable.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -33,7 +33,7 @@ QString executableSuffix()
 
 } // namespace
 
-StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, TPassChk &passChk, StartUpView &view)
+StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, PasswordCheck &passChk, StartUpView &view)
     : m_dm(dm), m_schemaMaker(schemaMaker), m_passChk(passChk), m_view(view)
 {
 }

@@ -11,7 +11,7 @@ namespace qpn {
 class SchemaMaker;
 class StartUpView;
 class TDM;
-class TPassChk;
+class PasswordCheck;
 
 // The one-time start-up run on the first activation of the main window: data
 // folder, tables, header values, program-file check, password and corporation
@@ -26,7 +26,7 @@ public:
         Ended,     // the program ends (exitCode() tells how)
     };
 
-    StartUp(TDM &dm, SchemaMaker &schemaMaker, TPassChk &passChk, StartUpView &view);
+    StartUp(TDM &dm, SchemaMaker &schemaMaker, PasswordCheck &passChk, StartUpView &view);
 
     // The start-up marker: armed at creation, disarmed once the user is in.
     bool armed() const { return m_armed; }
@@ -56,7 +56,7 @@ private:
 
     TDM &m_dm;
     SchemaMaker &m_schemaMaker;
-    TPassChk &m_passChk;
+    PasswordCheck &m_passChk;
     StartUpView &m_view;
     std::function<bool(const QString &)> m_updateCheck;
     NetworkFolder m_networkFolder;

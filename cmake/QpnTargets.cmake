@@ -14,18 +14,20 @@ function(qpn_add_library name)
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
 endfunction()
 
-# qpn_add_test_folder(<name> DEPS <targets...> [GUI])
+# qpn_add_test_folder(<name> DEPS <targets...> [GUI] [SOURCES <files...>])
 # Every *_test.cpp of the folder goes into one GoogleTest executable; each test
-# case becomes a CTest entry. GUI tests run on the offscreen platform and get a
-# main() that creates the QApplication.
+# case becomes a CTest entry. GUI tests (the tests of a forms/ folder) run on the
+# offscreen platform and get a main() that creates the QApplication and the
+# scripted modal forms. SOURCES adds files from elsewhere (a fixture of the
+# folder above).
 function(qpn_add_test_folder name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.h)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qpn_testsupport GTest::gtest GTest::gmock)
   if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE qpn_testmain_gui)
+    target_link_libraries(${name} PRIVATE qpn_testsupport_gui qpn_testmain_gui)
   else()
     target_link_libraries(${name} PRIVATE qpn_testmain)
   endif()

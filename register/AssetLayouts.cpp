@@ -61,7 +61,7 @@ QList<CsvFieldSpec> AssetLayouts::joinedFields()
                   {u"SubID", u"管理番号"}});
 }
 
-QList<DatasetModel::Column> AssetLayouts::listColumns()
+QList<GridColumn> AssetLayouts::listColumns()
 {
     const QList<std::pair<const char16_t *, const char16_t *>> names{
         {u"ID", u"登録番号"}, {u"品名", u""}, {u"kamoku_ID", u"科目コード"}, {u"bumon_ID", u"部門コード"},
@@ -71,9 +71,9 @@ QList<DatasetModel::Column> AssetLayouts::listColumns()
         {u"国補期首取崩累計", u""}, {u"国補期末取崩累計", u""}, {u"国補期首簿価", u""}, {u"国補期末簿価", u""},
         {u"償却年数", u""}, {u"経過年数", u""}, {u"残年数", u""}, {u"償却率", u""}, {u"残率", u""},
         {u"国補残率", u""}};
-    QList<DatasetModel::Column> columns;
+    QList<GridColumn> columns;
     for (const auto &[name, title] : names)
-        columns << DatasetModel::Column(QString::fromUtf16(name), QString::fromUtf16(title));
+        columns << GridColumn(QString::fromUtf16(name), QString::fromUtf16(title));
     return columns;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/DatasetCsvExport.h"
-#include "platform/DatasetModel.h"
+#include "platform/forms/DatasetModel.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +20,7 @@ public:
     static QString joinedSql();
     static QList<CsvFieldSpec> joinedFields();
     // The list page's 27 columns (ID and 品名 frozen).
-    static QList<DatasetModel::Column> listColumns();
+    static QList<GridColumn> listColumns();
     // The columns Copy carries over, in the entry form's field order (ID first).
     static QStringList copyFields();
     // Amount columns of the asset table (shown "#,#").

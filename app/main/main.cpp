@@ -1,8 +1,8 @@
-#include "app/Program.h"
-#include "app/QpnApplication.h"
-#include "app/TMain.h"
+#include "app/forms/Program.h"
+#include "app/forms/QpnApplication.h"
+#include "app/forms/TMain.h"
 #include "lib/Dialogs.h"
-#include "platform/WidgetDialogs.h"
+#include "platform/forms/WidgetDialogs.h"
 
 #include <QDir>
 #include <QFont>

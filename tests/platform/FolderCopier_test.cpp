@@ -1,6 +1,6 @@
 #include "platform/CopyProgress.h"
 #include "platform/FolderCopier.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SupportPrinters.h"
 
 #include <QDateTime>

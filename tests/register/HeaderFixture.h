@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/DateValue.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>

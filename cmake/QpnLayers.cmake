@@ -1,0 +1,98 @@
+# The layering rule of the tree. Each source folder builds its widget-free code
+# into qpn_<folder> and its forms, when it has any, into qpn_<folder>_forms from
+# <folder>/forms. The widget-free libraries, the command-line tool and the tests
+# of the widget-free code never link a widget library, a forms library or the
+# desktop program's start-up library qpn_app; qpn_check_layers() stops the
+# configuration when one does.
+
+# qpn_add_forms(<folder>)
+# Adds <folder>/forms, when it has a CMakeLists.txt and <folder>'s own
+# CMakeLists.txt did not add it already, so a new forms folder needs no edit
+# anywhere else.
+function(qpn_add_forms folder)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  if(NOT EXISTS ${dir}/forms/CMakeLists.txt)
+    return()
+  endif()
+  get_property(children DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  if(${dir} IN_LIST children)
+    get_property(grandchildren DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    if(${dir}/forms IN_LIST grandchildren)
+      return()
+    endif()
+  endif()
+  add_subdirectory(${folder}/forms)
+endfunction()
+
+# Every target the given one links, directly or through others.
+function(qpn_link_closure target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    string(REGEX REPLACE "^\\$<TARGET_NAME_IF_EXISTS:(.*)>$" "\\1" item "${item}")
+    if(item STREQUAL "" OR item MATCHES "^::@" OR item MATCHES "\\$<" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(imported ${item} IMPORTED)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property ${properties})
+      get_target_property(libraries ${item} ${property})
+      if(libraries)
+        list(APPEND queue ${libraries})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a widget-free target links what it must not.
+# QPN_LAYER_FOLDERS lists the source folders; qpn_<folder> and the test
+# executable qpn_<folder>_tests of each, and qpn, are checked.
+function(qpn_check_layers)
+  set(checked "")
+  foreach(folder ${QPN_LAYER_FOLDERS})
+    if(TARGET qpn_${folder})
+      list(APPEND checked qpn_${folder})
+    endif()
+  endforeach()
+  foreach(folder ${QPN_LAYER_FOLDERS})
+    if(TARGET qpn_${folder}_tests)
+      list(APPEND checked qpn_${folder}_tests)
+    endif()
+  endforeach()
+  if(TARGET qpn)
+    list(APPEND checked qpn)
+  endif()
+  set(faults "")
+  foreach(target ${checked})
+    qpn_link_closure(${target} linked)
+    foreach(item ${linked})
+      if(item MATCHES "^Qt[0-9]*::(Widgets|PrintSupport|OpenGLWidgets)$" OR item MATCHES "_forms$"
+         OR item MATCHES "_gui$")
+        string(APPEND faults "\n  ${target} links ${item}, a widget library")
+      elseif(item STREQUAL "qpn_app" AND NOT target MATCHES "^qpn_app")
+        string(APPEND faults "\n  ${target} links ${item}, the desktop program's library")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "Widget-free targets must stay without widgets:${faults}\n"
+                        "Move the code that needs them into <folder>/forms/ (target qpn_<folder>_forms).")
+  endif()
+endfunction()

@@ -1,7 +1,7 @@
 #include "app/TDM.h"
 
 #include "app/Mylib.h"
-#include "app/PeriodCaptions.h"
+#include "lib/PeriodCaptions.h"
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Session.h"

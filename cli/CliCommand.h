@@ -26,6 +26,7 @@ struct CliCommand
     QString usage;   // "init [--accounts social-welfare|school] [--name TEXT]"
     QString summary; // one line for --help
     std::function<int(CliContext &)> run;
+    bool ownHelp = false; // answers "--help" after its name itself
 };
 
 // Registers a subcommand from a static object in its own file:

@@ -1,10 +1,11 @@
 #include "cli/CliCommand.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <exception>
 
 namespace {
@@ -24,20 +25,58 @@ void printUsage(QTextStream &out)
         out << "  " << command.usage << "\n      " << command.summary << "\n";
 }
 
+// --help asks for this usage, unless it follows the name of a command that
+// answers it itself.
+bool generalHelp(const QStringList &args)
+{
+    bool seen = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
+            seen = true;
+        else if (!seen && !args[i].startsWith(QLatin1Char('-')) && (i == 0 || args[i - 1] != QLatin1String("--base")))
+            for (const auto &command : qpn::cli::RegisteredCommands())
+                if (command.name == args[i] && command.ownHelp)
+                    return false;
+    }
+    return seen;
+}
+
+// The reports measure and paint text, which needs a GUI application; qpn
+// never shows a window, so it runs on the offscreen platform. Other commands
+// need no more than the core.
+std::unique_ptr<QCoreApplication> makeApplication(const QStringList &args, int &argc, char **argv)
+{
+    if (!args.contains(QStringLiteral("report")))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's note about a missing runtime folder is not the user's business.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+            return;
+        QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Our arguments are read before Qt sees them: Qt takes some of its own
+    // (-style, -platform, ...) out of the list it keeps.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int appArgc = 1;
+    const std::unique_ptr<QCoreApplication> app = makeApplication(args, appArgc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
 
     try {
-        if (args.isEmpty() || qpn::cli::TakeFlag(args, QStringLiteral("--help"))
-            || qpn::cli::TakeFlag(args, QStringLiteral("-h"))) {
+        if (args.isEmpty() || generalHelp(args)) {
             printUsage(out);
-            return args.isEmpty() && app.arguments().size() == 1 ? 2 : 0;
+            return argc == 1 ? 2 : 0;
         }
         if (qpn::cli::TakeFlag(args, QStringLiteral("--version"))) {
             out << "qpn " << QPN_VERSION << "\n";

@@ -3,8 +3,10 @@
 #include "app/StartUp.h"
 #include "app/TDM.h"
 #include "app/forms/TMain.h"
+#include "engine/Database.h"
 #include "app/forms/TPassChk.h"
 #include "depreciation/forms/Tkoushin.h"
+#include "lib/AppOptions.h"
 #include "platform/forms/ModalForms.h"
 #include "register/forms/TBumon.h"
 #include "register/forms/THead.h"
@@ -13,7 +15,16 @@
 #include "register/forms/TMaster3.h"
 #include "register/forms/Tkamoku.h"
 #include "register/forms/Tukeire.h"
+#include "reports/forms/ListReportForms.h"
+#include "reports/forms/TIchiranhyouPrint.h"
 #include "store/SchemaMaker.h"
+#include "store/TReIndex.h"
+#include "store/forms/TConvData.h"
+#include "store/forms/TdataBackUpB.h"
+#include "lib/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace qpn {
 
@@ -50,6 +61,45 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button10"), [this] { TMaster1::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button11"), [this] { TMaster2::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
+
+    // Maintenance: table repair after its warning.
+    m_main->setMenuAction(QStringLiteral("BitBtn5"), [this] {
+        if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
+            == DialogButton::Yes)
+            TReIndex(m_dm->dataDatabase().folder()).Work();
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
+        TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());
+        ExecModal(form);
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn4"), [this] {
+        TConvData form(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get());
+        ExecModal(form);
+    });
+
+    // The reports.
+    m_main->setMenuAction(QStringLiteral("Button1"), [this] { TIchiranhyouPrint::Execute(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button5"),
+                          [this] { ListReportForms::TPshisandaicyo5(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button15"),
+                          [this] { ListReportForms::TPshisandaicyo2C(reportContext(), m_main.get()); });
+}
+
+ReportContext Program::reportContext() const
+{
+    ReportContext context;
+    context.dataDatabase = AppOptions().DataFolder;
+    context.baseDatabase = AppOptions().BaseFolder;
+    context.header = [dm = m_dm.get(), base = context.baseDatabase](int mode) {
+        if (mode >= 0)
+            dm->SetPeriodCaptions(mode);
+        ReportHeader header = ReportHeader::read(base);
+        header.kisyuFormat = dm->kisyuDateFormat();
+        header.kimatuFormat = dm->kimatuDateFormat();
+        return header;
+    };
+    context.openWorkbook = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return context;
 }
 
 Program::~Program()

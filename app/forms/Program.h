@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/forms/ReportContext.h"
+
 #include <memory>
 
 namespace qpn {
@@ -30,6 +32,7 @@ public:
 
 private:
     void wireMenu();
+    ReportContext reportContext() const;
 
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<TDM> m_dm;

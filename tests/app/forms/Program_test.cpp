@@ -1,15 +1,19 @@
 #include "app/forms/Program.h"
 #include "app/TDM.h"
+#include "lib/AppOptions.h"
 #include "engine/Database.h"
 #include "app/forms/TMain.h"
 #include "depreciation/forms/Tkoushin.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedModals.h"
+#include "store/TReIndex.h"
 #include "register/forms/MasterListForm.h"
 #include "register/forms/THead.h"
 #include "tests/app/forms/AppFixture.h"
 
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,61 @@ TEST(Program, MasterListButtonsOpenTheirLists)
     for (const auto &[button, form] : buttons)
         menuButton(program.main(), button)->click();
     EXPECT_EQ(modals.shown(), expected);
+    EXPECT_EQ(modals.pending(), 0);
+}
+
+// The three report buttons open the asset list's form and the two lists' previews.
+TEST(Program, ReportButtonsOpenTheirFormAndPreviews)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+    AppOptions().BaseFolder = folder.path();
+    AppOptions().DataFolder = folder.filePath(QStringLiteral("QPNdata"));
+
+    ScriptedModals modals;
+    const auto close = [](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("CloseButton"))->click(); };
+    modals.expect(QStringLiteral("IchiranhyouPrint"), close);
+    modals.expect(QStringLiteral("ReportPreview"), close);
+    modals.expect(QStringLiteral("ReportPreview"), close);
+    for (const char *name : {"Button1", "Button5", "Button15"}) {
+        QPushButton *button = menuButton(program.main(), name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_FALSE(menuButton(program.main(), "Button14")->isEnabled());
+    AppOptions() = AppOptionsData();
+}
+
+// Table repair asks first; backup and the (hidden) conversion open their forms.
+TEST(Program, MaintenanceButtonsRepairAndOpenTheirForms)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogButton::No);
+    menuButton(program.main(), "BitBtn5")->click();
+    dialogs.answer(DialogButton::Yes);
+    menuButton(program.main(), "BitBtn5")->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{TReIndex::Warning(), TReIndex::Warning(),
+                                            QStringLiteral("データ修復及びインデックスの再構築が終わりました。")}));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("QPNdata/daicyoB.DAT.bak"))));
+
+    ScriptedModals modals;
+    for (const char *form : {"dataBackUpB", "ConvData"})
+        modals.expect(QString::fromLatin1(form), [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+    menuButton(program.main(), "BitBtn8")->click();
+    EXPECT_TRUE(menuButton(program.main(), "BitBtn4")->isHidden());
+    program.main().Label5DblClick();
+    menuButton(program.main(), "BitBtn4")->click();
+    EXPECT_EQ(modals.shown(), (QStringList{QStringLiteral("dataBackUpB"), QStringLiteral("ConvData")}));
     EXPECT_EQ(modals.pending(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "app/PeriodCaptions.h"
+#include "lib/PeriodCaptions.h"
 
 namespace qpn {
 

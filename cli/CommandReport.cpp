@@ -1,0 +1,243 @@
+#include "cli/CliCommand.h"
+
+#include "engine/EngineError.h"
+#include "engine/Table.h"
+#include "export/CsvError.h"
+#include "platform/report/ReportFiles.h"
+#include "platform/report/ReportFonts.h"
+#include "platform/report/ReportWorkbook.h"
+#include "reports/AssetListReport.h"
+#include "reports/ConsumablesReport.h"
+#include "reports/DisposedListReport.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <functional>
+#include <stdexcept>
+
+namespace qpn::cli {
+
+namespace {
+
+// A mistake in the command line: exit status 2.
+struct UsageError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// What a report run gets: the register's folders, its header and the options
+// the report declared, already checked against their allowed values.
+struct ReportRequest
+{
+    QString dataFolder;
+    QString baseFolder;
+    QHash<QString, QString> options;
+    report::ReportProgress progress;
+};
+
+// One printable report of the command: its options (each with its allowed
+// values and default) and how it is laid out. A report that is a workbook of
+// its own (the asset list's style 4) answers through writeWorkbook.
+struct ReportOption
+{
+    QString name;
+    QStringList values;
+    QString defaultValue;
+};
+
+struct ReportEntry
+{
+    QString name;
+    QString summary;
+    QList<ReportOption> options;
+    std::function<report::ReportDocument(const ReportRequest &, report::ReportFonts &)> layout;
+    // Answers true when it wrote the workbook itself (no pages to paint).
+    std::function<bool(const ReportRequest &, const QString &xlsx)> writeWorkbook;
+};
+
+AssetListOptions assetListOptions(const ReportRequest &request)
+{
+    AssetListOptions options;
+    options.style = request.options.value(QStringLiteral("--style")).toInt();
+    options.order = request.options.value(QStringLiteral("--order")) == QLatin1String("number")
+                        ? AssetListQuery::Order::ByNumber
+                        : AssetListQuery::Order::ByDate;
+    options.pageBreak = request.options.value(QStringLiteral("--page-break")) == QLatin1String("yes");
+    return options;
+}
+
+ReportHeader headerFor(const ReportRequest &request, int periodMode)
+{
+    ReportHeader header = ReportHeader::read(request.baseFolder);
+    if (periodMode >= 0)
+        header.setPeriodCaptions(periodMode);
+    return header;
+}
+
+const QList<ReportEntry> &reports()
+{
+    static const QList<ReportEntry> entries{
+        {QStringLiteral("asset-list"),
+         QStringLiteral("資産台帳一覧表 (styles 0 汎用様式, 1 汎用様式（メモ付き）, 2 社会福祉法人様式, "
+                        "3 社会福祉法人様式（２段表示）, 4 エクセル出力: the 53 columns, --xlsx only)"),
+         {{QStringLiteral("--style"), {"0", "1", "2", "3", "4"}, QString()},
+          {QStringLiteral("--order"), {"date", "number"}, QStringLiteral("date")},
+          {QStringLiteral("--page-break"), {"yes", "no"}, QStringLiteral("yes")}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             const AssetListOptions options = assetListOptions(request);
+             if (options.style == 4)
+                 throw UsageError("style 4 writes a workbook: give --xlsx FILE");
+             return AssetListReport::layout(request.dataFolder, headerFor(request, 0), options, fonts,
+                                            request.progress);
+         },
+         [](const ReportRequest &request, const QString &xlsx) {
+             const AssetListOptions options = assetListOptions(request);
+             if (options.style != 4)
+                 return false;
+             AssetListReport::writeWorkbook(request.dataFolder, headerFor(request, 0), options.order, xlsx);
+             return true;
+         }},
+        {QStringLiteral("disposed"), QStringLiteral("廃棄資産一覧表 (廃棄した固定資産の一覧表)"), {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return DisposedListReport::layout(request.dataFolder, headerFor(request, -1), fonts, request.progress);
+         },
+         {}},
+        {QStringLiteral("consumables"), QStringLiteral("什器備品（消耗物品）台帳"), {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return ConsumablesReport::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
+         },
+         {}},
+    };
+    return entries;
+}
+
+void printHelp(QTextStream &out)
+{
+    out << "usage: qpn [--base DIR] report NAME [OPTIONS] (--pdf FILE | --xlsx FILE | --png FOLDER)\n"
+           "Lays the report out as the desktop program does and writes it:\n"
+           "  --pdf FILE      the preview's PDF export\n"
+           "  --xlsx FILE     the preview's workbook export (all pages on one sheet)\n"
+           "  --png FOLDER    one picture per page, page-001.png, ... at 150 dpi\n"
+           "Exit status: 0 written, 1 the register or the report failed (no file left), 2 a mistake in the command line.\n"
+           "\nreports:\n";
+    for (const ReportEntry &entry : reports()) {
+        out << "  " << entry.name;
+        for (const ReportOption &option : entry.options) {
+            out << ' ' << (option.defaultValue.isEmpty() ? "" : "[") << option.name << ' '
+                << option.values.join(QLatin1Char('|')) << (option.defaultValue.isEmpty() ? "" : "]");
+        }
+        out << "\n      " << entry.summary << '\n';
+        for (const ReportOption &option : entry.options)
+            if (!option.defaultValue.isEmpty())
+                out << "      " << option.name << " defaults to " << option.defaultValue << '\n';
+    }
+}
+
+// Prints progress on standard error about every tenth of the way.
+report::ReportProgress stderrProgress(QTextStream &err, const QString &what)
+{
+    return [&err, what, last = -1](int done, int total) mutable {
+        const int tenth = total > 0 ? done * 10 / total : 10;
+        if (total >= 1000 && tenth != last) {
+            last = tenth;
+            err << what << ' ' << done << '/' << total << '\n';
+            err.flush();
+        }
+        return true;
+    };
+}
+
+int runReport(CliContext &context)
+{
+    QStringList args = context.args;
+    if (args.isEmpty()) {
+        printHelp(context.err);
+        return 2;
+    }
+    if (TakeFlag(args, QStringLiteral("--help"))) {
+        printHelp(context.out);
+        return 0;
+    }
+    bool parsed = false;
+    try {
+        const QString name = args.takeFirst();
+        const ReportEntry *entry = nullptr;
+        for (const ReportEntry &candidate : reports())
+            if (candidate.name == name)
+                entry = &candidate;
+        if (!entry)
+            throw UsageError(QStringLiteral("qpn report: 不明な帳票です: %1").arg(name).toStdString());
+
+        QString pdf, xlsx, png;
+        const bool hasPdf = TakeOption(args, QStringLiteral("--pdf"), pdf);
+        const bool hasXlsx = TakeOption(args, QStringLiteral("--xlsx"), xlsx);
+        const bool hasPng = TakeOption(args, QStringLiteral("--png"), png);
+        if (int(hasPdf) + int(hasXlsx) + int(hasPng) != 1)
+            throw UsageError("give one of --pdf FILE, --xlsx FILE or --png FOLDER");
+
+        ReportRequest request;
+        request.baseFolder = context.baseFolder;
+        request.dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
+        for (const ReportOption &option : entry->options) {
+            QString value = option.defaultValue;
+            const bool given = TakeOption(args, option.name, value);
+            if (!given && option.defaultValue.isEmpty())
+                throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
+            if (!option.values.contains(value))
+                throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.join(QLatin1Char('|'))).toStdString());
+            request.options.insert(option.name, value);
+        }
+        if (!args.isEmpty())
+            throw UsageError(QStringLiteral("qpn report %1: unknown argument %2").arg(name, args.first()).toStdString());
+
+        parsed = true;
+
+        engine::Table head;
+        head.setDatabaseName(context.baseFolder);
+        head.setTableName(QStringLiteral("HeadM"));
+        if (!head.exists()) {
+            context.err << "実行できる環境ではありませんので、終了します。\n";
+            return 1;
+        }
+
+        if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
+            return 0;
+        request.progress = stderrProgress(context.err, QStringLiteral("layout"));
+        report::ReportFonts fonts;
+        const report::ReportDocument document = entry->layout(request, fonts);
+        const report::ReportProgress written = stderrProgress(context.err, QStringLiteral("pages"));
+        if (hasPdf)
+            report::ReportFiles::writePdf(document, pdf, written);
+        else if (hasPng)
+            report::ReportFiles::writePng(document, png, 150, written);
+        else
+            report::ReportWorkbook::write(document, xlsx, written);
+        context.out << document.pageCount() << " ページを出力しました。\n";
+        return 0;
+    } catch (const UsageError &error) {
+        context.err << QString::fromUtf8(error.what()) << '\n';
+        printHelp(context.err);
+        return 2;
+    } catch (const std::invalid_argument &error) {
+        context.err << QString::fromUtf8(error.what()) << '\n';
+        if (!parsed)
+            return 2;
+    } catch (const engine::EngineError &error) {
+        context.err << error.message() << '\n';
+    } catch (const CsvError &error) {
+        context.err << error.message() << '\n';
+    } catch (const std::exception &error) {
+        context.err << QString::fromUtf8(error.what()) << '\n';
+    }
+    return 1;
+}
+
+const CommandRegistrar registrar({QStringLiteral("report"),
+                                  QStringLiteral("report NAME [OPTIONS] (--pdf FILE | --xlsx FILE | --png FOLDER)"),
+                                  QStringLiteral("prints a report to PDF, workbook or page pictures (qpn report --help)"),
+                                  &runReport, true});
+
+} // namespace
+
+} // namespace qpn::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportLayout.h"
+#include "reports/ReportHeader.h"
+
+namespace qpn::report {
+class ReportFonts;
+}
+
+namespace qpn {
+
+// The disposed-asset list: every depreciable asset with a disposal date,
+// acquired by the fiscal end, whatever the year of its disposal.
+class DisposedListReport
+{
+public:
+    static QString sql();
+    static report::ReportTable fetch(const QString &dataDatabase, const ReportHeader &header,
+                                     const report::ReportProgress &progress = {});
+    static report::ReportDocument layout(const QString &dataDatabase, const ReportHeader &header,
+                                         report::ReportFonts &fonts, const report::ReportProgress &progress = {});
+};
+
+} // namespace qpn

@@ -91,6 +91,12 @@ StartUp::Outcome StartUp::run()
 StartUp::Outcome StartUp::runSteps()
 {
     AppOptionsData &options = AppOptions();
+    // SQLite files shared over a network mount can be corrupted by a second
+    // computer: the user decides before the tables are touched.
+    if (m_networkFolder.IsOnNetwork(options.BaseFolder)
+        && MessageDlg(NetworkFolder::WarningText(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
+               != DialogButton::Yes)
+        return end(QString(), 0);
     try {
         if (!OpenDataFolder())
             return end(DataFolderMessage(), 1);

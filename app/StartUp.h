@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NetworkFolder.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,6 +42,10 @@ public:
         m_startUpdateCheck = std::move(start);
     }
 
+    // Tells whether the register folder is on a network file system, which
+    // the user is asked about before anything is opened.
+    void setNetworkFolder(NetworkFolder check) { m_networkFolder = std::move(check); }
+
     static QString UpdateDateCaption();           // "最新更新日2019年04月08日"
     static QString ProgramFileName(const QString &productStamp);
     static QString DataFolderMessage();
@@ -57,6 +63,7 @@ private:
     PasswordCheck &m_passChk;
     StartUpView &m_view;
     std::function<void(const QString &)> m_startUpdateCheck;
+    NetworkFolder m_networkFolder;
     bool m_armed = true;
     bool m_running = false;
     bool m_ended = false; // once the program is ending, later activations do nothing

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 #include "cli/ConsoleDialogs.h"
 
 #include "depreciation/BatchRun.h"
@@ -64,6 +65,7 @@ int runCalc(CliContext &context)
             context.err << "実行できる環境ではありませんので、終了します。\n";
             return 1;
         }
+        WarnIfOnNetworkFolder(context);
         HeaderSettings::LoadAppOptions(context.baseFolder);
         LoadRateTable();
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),

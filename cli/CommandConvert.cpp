@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 #include "cli/ConsoleDialogs.h"
 
 #include "depreciation/RateTable.h"
@@ -36,6 +37,7 @@ int runConvert(CliContext &context)
             context.err << "実行できる環境ではありませんので、終了します。\n";
             return 1;
         }
+        WarnIfOnNetworkFolder(context);
         HeaderSettings::LoadAppOptions(context.baseFolder);
         LoadRateTable();
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -54,6 +55,7 @@ int runImportCsv(CliContext &context)
         context.err << "ファイル「" << file << "」がありません。\n";
         return 1;
     }
+    WarnIfOnNetworkFolder(context);
     return RunReported(context, [&]() -> int {
         loadOptions(context.baseFolder);
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),

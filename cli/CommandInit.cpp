@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -88,6 +89,7 @@ int runInit(CliContext &context)
         return 2;
     }
 
+    WarnIfOnNetworkFolder(context);
     const QString dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
     if (!QDir().mkpath(dataFolder)) {
         context.err << "データフォルダが作成できませんでしたので、終了します。\n";

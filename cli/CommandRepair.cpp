@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 
 #include "store/TReIndex.h"
 
@@ -22,6 +23,7 @@ int runRepair(CliContext &context)
         context.err << "実行できる環境ではありませんので、終了します。\n";
         return 1;
     }
+    WarnIfOnNetworkFolder(context);
     const QList<TReIndex::Failure> failures = TReIndex(dataFolder).Repair();
     context.out << QString(TReIndex::ClosingMessage(failures)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                 << '\n';

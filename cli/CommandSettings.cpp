@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 #include "cli/ConsoleDialogs.h"
 
 #include "depreciation/CalculationSettings.h"
@@ -117,6 +118,7 @@ int runSettings(CliContext &context)
             return 1;
         }
         if (newStart || newTransitionYear || !options.empty()) {
+            WarnIfOnNetworkFolder(context);
             ConsoleDialogs dialogs(context.err, false);
             const ScopedDialogs scope(dialogs);
             HeaderSettings settings(context.baseFolder,

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "cli/NetworkFolderWarning.h"
 
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QMap>
+
+#include <algorithm>
 
 namespace qpn::cli {
 
@@ -118,6 +121,8 @@ int runSql(CliContext &context)
             return 2;
         }
 
+        if (!std::all_of(statements.begin(), statements.end(), isSelect))
+            WarnIfOnNetworkFolder(context);
         bool printed = false;
         for (const QString &statement : statements) {
             engine::Query query;

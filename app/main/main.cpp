@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -113,6 +114,16 @@ int main(int argc, char **argv)
         qpn::TMain main;
         const int failed = screenshots(main, args.at(shotAt + 1));
         return failed ? failed : entryScreenshots(args.at(shotAt + 1));
+    }
+
+    // For the launcher's 別の台帳を開く…: the chosen register folder on
+    // standard output, status 1 when the choice was cancelled.
+    if (args.contains(QStringLiteral("--choose-folder"))) {
+        const QString folder = dialogs.chooseFolder(QStringLiteral("別の台帳を開く"), QDir::homePath());
+        if (folder.isEmpty())
+            return 1;
+        QTextStream(stdout) << folder << '\n';
+        return 0;
     }
 
     if (!applySiteRoot(args))

@@ -283,6 +283,36 @@ TEST(StartUp, EachExitShowsItsMessageAndEndsTheProgram)
     }
 }
 
+TEST(StartUp, ARegisterOnANetworkFolderIsOpenedOnlyWhenTheUserGoesOn)
+{
+    const QString question = QStringLiteral(
+        "このフォルダはネットワーク上にあります。複数のパソコンから同時に使うと台帳が壊れるおそれがあります。続けますか？");
+    for (const B answer : {B::No, B::Yes}) {
+        SCOPED_TRACE(answer == B::Yes ? "yes" : "no");
+        WorkingFolder folder;
+        const QByteArray share = QFile::encodeName(QDir(folder.path()).canonicalPath());
+        ProgramRig rig;
+        rig.startUp.setNetworkFolder(NetworkFolder([share] {
+            return "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 0:50 / " + share + " rw - cifs //server/qpn rw\n";
+        }));
+        ScriptedDialogs dialogs;
+        dialogs.answer(answer).answer(B::Yes); // then the account list
+        EXPECT_EQ(rig.startUp.run(), Outcome::Ended);
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        EXPECT_EQ(dialogs.messages().first().text, question);
+        EXPECT_EQ(dialogs.messages().first().kind, DialogKind::Warning);
+        if (answer == B::No) {
+            EXPECT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(rig.startUp.exitCode(), 0);
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath("QPNdata"))) << "nothing is made on the share";
+        } else {
+            // Goes on as on a local folder, up to the missing program file here.
+            EXPECT_EQ(dialogs.messages().size(), 3);
+            EXPECT_TRUE(QFileInfo(folder.filePath("HeadM.DAT")).isFile());
+        }
+    }
+}
+
 TEST(StartUp, ShowingTheMainWindowRunsTheStartUpOnceAndReportsTheEnd)
 {
     WorkingFolder folder;

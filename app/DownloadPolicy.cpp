@@ -1,17 +1,17 @@
 #include "app/DownloadPolicy.h"
 
-#include "platform/OnlineSite.h"
+#include "app/InstallLocation.h"
 
 namespace qpn {
 
 QString DownloadFolder()
 {
-    return ExeFolder();
+    return InstallLocation().DownloadFolder();
 }
 
 bool UpdaterDownloadAllowed()
 {
-    return true;
+    return !InstallLocation().IsPackaged();
 }
 
 } // namespace qpn

@@ -1,6 +1,7 @@
 #include "app/forms/TMain.h"
 
 #include "app/forms/DoubleClickLabel.h"
+#include "app/InstallLocation.h"
 #include "app/StartUp.h"
 #include "app/TDM.h"
 #include "app/forms/TWebview.h"
@@ -362,12 +363,14 @@ void TMain::BtnHPClick()
 
 void TMain::BtnUPClick()
 {
+    // An installation whose program file a package manager keeps is not
+    // replaced by the updater: the user is told how to update instead.
+    if (!m_online->updaterAllowed()) {
+        ShowMessage(InstallLocation::PackagedUpdateMessage());
+        return;
+    }
     if (MessageDlg(OnlineMessages::UpdateQuestion(), DialogKind::Information, {DialogButton::Yes, DialogButton::No})
         != DialogButton::Yes)
-        return;
-    // An installation whose program file a package manager keeps is not
-    // replaced by the updater.
-    if (!m_online->updaterAllowed())
         return;
     const QString programFile = StartUp::ProgramFileName(AppOptions().ProductStamp);
     if (whileBusy([&] { return m_online->RunUpdater(programFile); }) != OnlineServices::Outcome::Started) {

@@ -1,3 +1,4 @@
+#include "app/InstallLocation.h"
 #include "app/OnlineServices.h"
 #include "app/StartUp.h"
 #include "app/forms/Program.h"
@@ -199,7 +200,8 @@ TEST(OnlineServices, EachFailureShowsItsMessageAndStartsNothing)
 }
 
 // Declining a question fetches, opens and starts nothing; an installation
-// that may not fetch the updater asks and then does nothing.
+// that may not fetch the updater (the package) says how to update instead of
+// asking, and fetches nothing.
 TEST(OnlineServices, DecliningOrAForbiddenUpdaterDoesNothing)
 {
     struct Case
@@ -213,7 +215,7 @@ TEST(OnlineServices, DecliningOrAForbiddenUpdaterDoesNothing)
         {"home page", "BtnHP", DialogButton::Cancel},
         {"update", "BtnUP", DialogButton::No},
         {"remote support", "BtnREM", DialogButton::No},
-        {"update not allowed here", "BtnUP", DialogButton::Yes, false},
+        {"update not allowed here", "BtnUP", DialogButton::None, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,10 +223,13 @@ TEST(OnlineServices, DecliningOrAForbiddenUpdaterDoesNothing)
         rig.server.serve(Updater, Response{200, RecordingProgram});
         rig.server.serve(RemoteTool, Response{200, RecordingProgram});
         ScriptedDialogs dialogs;
-        dialogs.answer(c.answer);
+        if (c.answer != DialogButton::None)
+            dialogs.answer(c.answer);
         rig.main.findChild<QPushButton *>(QString::fromLatin1(c.control))->click();
 
-        EXPECT_EQ(dialogs.messages().size(), 1);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        if (!c.updaterAllowed)
+            EXPECT_EQ(dialogs.messages().front().text, InstallLocation::PackagedUpdateMessage());
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_FALSE(rig.main.LibMail1.opened());
         EXPECT_EQ(rig.server.requests(Updater) + rig.server.requests(RemoteTool), 0);

@@ -59,8 +59,14 @@ int runImportCsv(CliContext &context)
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));
         AssetOperations operations(QStringLiteral("AAA"));
-        const int count = operations.importCsv(file);
-        context.out << count << " 件の資産を計算しました。\n";
+        const AssetOperations::ImportResult result = operations.importCsv(file);
+        // Its messages (nothing to import, a recalculation that stopped) have been shown.
+        if (result.stoppedAssetId != 0) {
+            context.out << result.calculated << " 件の資産を計算して中断しました。\n";
+            return 1;
+        }
+        if (result.imported > 0)
+            context.out << result.calculated << " 件の資産を計算しました。\n";
         return 0;
     } catch (const engine::EngineError &error) {
         context.err << error.message() << '\n';

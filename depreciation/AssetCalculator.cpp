@@ -6,6 +6,7 @@
 #include "depreciation/RateTable.h"
 #include "depreciation/StraightLineMethod.h"
 #include "depreciation/YearRows.h"
+#include "lib/AssetRules.h"
 #include "lib/Dialogs.h"
 
 #include <algorithm>
@@ -34,6 +35,24 @@ QString AssetMessage(const QString &prefix, int assetId)
     return prefix + QString::number(assetId) + QStringLiteral("】");
 }
 
+// No asset's years run this long: a loop that gets here would never end.
+constexpr int MaxYears = 200;
+
+// Takes the messages of a calculation whose figures are only a step of
+// another: the pass that uses them shows its own.
+class SilentDialogs final : public Dialogs
+{
+public:
+    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons, const QString &) override
+    {
+        return buttons.isEmpty() ? DialogButton::Ok : buttons.first();
+    }
+    bool prompt(const QString &, const QString &, QString &, bool) override { return false; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+};
+
 } // namespace
 
 AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
@@ -42,8 +61,11 @@ AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
 
 // ---------------------------------------------------------------- asset pass
 
-AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookValueChange, Currency)
+AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookValueChange, Currency subsidyValueChange)
 {
+    const bool priorYearsFixed = calculatePriorYearsFirst(data, mode, bookValueChange, subsidyValueChange);
+    if (priorYearsFixed)
+        mode = 0;
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
     w.Method = Nz(a.houhou_ID);
@@ -72,6 +94,7 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookVal
     w.PendingSubsidyPartialAmount = Currency();
     w.PartialDate = Nz(a.一部除却日);
     w.PartialNendo = nendoOf(w.PartialDate);
+    w.PriorYearsFixed = priorYearsFixed;
 
     if (bookValueChange >= Currency())
         applyBookValueChange(data, bookValueChange);
@@ -97,7 +120,15 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookVal
                                                    : static_cast<DepreciationMethod &>(declining);
         if (!method.setup(a))
             return AssetPassEnd::ZeroRate;
-        const bool complete = yearLoop(data, mode, method);
+        // A loop that cannot end leaves the rows as they were, like a failed check.
+        std::vector<YearRow> rowsAtChecks = data.rows;
+        bool complete = false;
+        try {
+            complete = yearLoop(data, mode, method);
+        } catch (const CalculationStopped &) {
+            data.rows = std::move(rowsAtChecks);
+            throw;
+        }
         endOfAsset(data, true);
         return complete ? AssetPassEnd::Completed : AssetPassEnd::AmountTooSmall;
     }
@@ -148,6 +179,59 @@ void AssetCalculator::deriveYears()
     w.FirstYearMonths = 12 - (pm - fm);
     w.DisposalNendo = dm < fm ? dy - 1 : dy;
     w.RateGeneration = RateGeneration(w.PurchaseDate);
+}
+
+// A partial disposal of the current fiscal year is taken from the previous
+// year's closing balances. Unless that year's row is fixed and kept, they
+// must be this run's own, not what an earlier run left in the row: the years
+// are calculated first as they stand without the disposal and fixed, as a
+// protected run after them finds them. The subsidy removal is taken from the
+// subsidy balance that calculation gives the current year. True when the
+// rows were replaced so; the rest of the asset then runs protected.
+bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Currency bookValueChange,
+                                               Currency subsidyValueChange)
+{
+    const AssetRecord &a = data.asset;
+    const int fiscalYear = m_options.FiscalYear;
+    if (!a.一部除却日 || nendoOf(Nz(a.一部除却日)) != fiscalYear || nendoOf(Nz(a.購入日)) >= fiscalYear
+        || priorYearKept(data, mode))
+        return false; // no earlier year, or its row stands as stored
+    AssetData prior = data;
+    prior.asset.一部除却日.reset();
+    try {
+        SilentDialogs silent;
+        ScopedDialogs scope(silent);
+        const AssetPassEnd end = Calc1A(prior, mode, bookValueChange, subsidyValueChange);
+        if (end == AssetPassEnd::ZeroRate || end == AssetPassEnd::UnknownMethod)
+            return false; // no year was calculated, with or without the disposal
+        Calc1B(prior, mode, bookValueChange, subsidyValueChange);
+    } catch (const CalculationStopped &stop) {
+        // As when the check fails in the pass itself: the entered book value
+        // is kept and the check's message shown.
+        if (bookValueChange >= Currency())
+            applyBookValueChange(data, bookValueChange);
+        ShowMessage(stop.message());
+        throw;
+    }
+    for (YearRow &row : prior.rows) {
+        if (Nz(row.Nendo) < fiscalYear)
+            row.F1 = 1;
+    }
+    data.rows = std::move(prior.rows);
+    data.asset.国補期首簿価 = prior.asset.国補期首簿価;
+    return true;
+}
+
+// The previous year's row is kept as stored when it is fixed and the loop
+// will not open it again.
+bool AssetCalculator::priorYearKept(const AssetData &data, int mode) const
+{
+    const AssetRecord &a = data.asset;
+    const int priorYear = m_options.FiscalYear - 1;
+    const YearRow *row = YearRows::findNendo(data.rows, priorYear);
+    if (mode == 1 || !row || Nz(row->F1) != 1)
+        return false;
+    return nendoOf(Nz(a.購入日)) <= priorYear && (!a.廃棄日 || nendoOf(Nz(a.廃棄日)) != priorYear);
 }
 
 void AssetCalculator::applyBookValueChange(AssetData &data, Currency change)
@@ -205,6 +289,14 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
         prefix = QStringLiteral("法定耐用年数がありませんので、確認してください。登録番号【");
     else if (w.Method <= 1 && w.Life < 2)
         prefix = QStringLiteral("法定耐用年数が２年以上でないと、計算できません。登録番号【");
+    // Then the values no year can be calculated from: a residual rate of 1
+    // or more never reaches its floor, a negative amount gives negative books.
+    else if (w.Method == 0 && !AssetRules::residualRateAllowed(w.ResidualRate))
+        prefix = AssetRules::residualRateMessage() + QStringLiteral("登録番号【");
+    else if (!AssetRules::amountAllowed(Nz(asset.購入価格)))
+        prefix = QStringLiteral("購入金額がありませんので、確認してください。登録番号【");
+    else if (!AssetRules::amountAllowed(Nz(asset.国補積立金)))
+        prefix = QStringLiteral("国庫補助金の額が正しくありませんので、確認してください。登録番号【");
     else
         return;
     const QString message = AssetMessage(prefix, w.AssetId);
@@ -214,12 +306,18 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
 
 // The years of a depreciating method, from the acquisition year until the
 // year writer ends the asset. False when a yearly amount under one yen
-// stopped the asset before it could reach its floor.
+// stopped the asset before it could reach its floor: that year's row is
+// written (nothing depreciated) and is the asset's last.
 bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &method)
 {
     AssetWork &w = m_work;
     const int fiscalYear = m_options.FiscalYear;
     do {
+        if (w.YearIndex == MaxYears) {
+            const QString message = AssetMessage(QStringLiteral("償却計算が終了しません。登録番号【"), w.AssetId);
+            ShowMessage(message);
+            throw CalculationStopped(w.AssetId, message);
+        }
         YearRow &row = YearRows::findOrAppend(data.rows, w.AssetId, w.YearIndex);
         const int year = w.AcquisitionNendo + w.YearIndex;
         if (mode == 1 || w.AcquisitionNendo >= fiscalYear || year >= fiscalYear)
@@ -229,9 +327,12 @@ bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &me
             method.yearlyAmount(mode, year);
             w.YearDepreciation = TruncYen(w.YearDepreciation);
             if (open && neverReachesFloor(year)) {
+                row.Sub = w.YearIndex;
+                row.Nendo = year;
+                CalcWA(data, row);
+                w.LastWrittenIndex = w.YearIndex;
                 ShowMessage(AssetMessage(QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【"),
                                          w.AssetId));
-                w.LastWrittenIndex = w.YearIndex - 1;
                 return false;
             }
             if (row.変更償却額)

@@ -14,7 +14,7 @@ class DepreciationMethod;
 enum class AssetPassEnd {
     Completed,      // years calculated, rows trimmed, summary written
     ZeroRate,       // no straight-line rate: rows and summary left alone
-    AmountTooSmall, // a yearly amount under one yen: rows kept up to that year
+    AmountTooSmall, // a yearly amount under one yen: rows kept up to and with that year
     UnknownMethod,  // a method code outside 0 to 3: existing rows kept
 };
 
@@ -46,6 +46,9 @@ public:
 private:
     void deriveYears();
     int nendoOf(DateTime date) const;
+    bool calculatePriorYearsFirst(AssetData &data, int mode, Currency bookValueChange,
+                                  Currency subsidyValueChange);
+    bool priorYearKept(const AssetData &data, int mode) const;
     void applyBookValueChange(AssetData &data, Currency change);
     void partialDisposalOfThisYear(AssetData &data);
     void checkAsset(const AssetRecord &asset) const;

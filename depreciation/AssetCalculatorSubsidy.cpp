@@ -44,6 +44,8 @@ void AssetCalculator::Calc1B(AssetData &data, int mode, Currency, Currency subsi
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
+    if (w.PriorYearsFixed)
+        mode = 0;
     w.Method = Nz(a.houhou_ID);
     w.FirstYearMode = Nz(a.houhou2_ID);
     w.AssetId = a.ID;

@@ -42,6 +42,9 @@ struct AssetWork
     bool ResidualPending = false;
     bool ContinueYears = false;
     int LastWrittenIndex = 0;
+    // The asset pass calculated and fixed the years before a partial disposal
+    // of the current year first; both passes then treat them as protected.
+    bool PriorYearsFixed = false;
 
     Currency SubsidyAmount;
     double SubsidyResidualRate = 0;

@@ -24,7 +24,21 @@ QString CsvFile::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CsvError(QStringLiteral("ファイル「%1」を読み込めません。%2").arg(path, file.errorString()));
-    return FromCp932(file.readAll());
+    return decode(file.readAll());
+}
+
+QString CsvFile::decode(const QByteArray &bytes)
+{
+    // What spreadsheet programs save as "CSV UTF-8" starts with the byte-order mark.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // UTF-16 by its byte-order mark, or by the zero bytes of its first line:
+    // a header line of CP932 or UTF-8 text never holds one.
+    const QByteArray firstLine = bytes.left(bytes.indexOf('\n') < 0 ? 4096 : bytes.indexOf('\n'));
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || firstLine.contains('\0');
+    if (utf16)
+        throw CsvError(QStringLiteral("このファイルは UTF-16 で保存されています。Shift-JIS（CSV）または UTF-8 で保存し直してください。"));
+    return FromCp932(bytes);
 }
 
 void CsvFile::checkEncodable(const QString &value, int line, const QString &column)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ public:
     static void write(const QString &path, const QStringList &lines);
     // The whole file as text; throws CsvError when it cannot be read.
     static QString read(const QString &path);
+    // A file's bytes as text: CP932, or UTF-8 after a byte-order mark. A
+    // UTF-16 file is refused with CsvError.
+    static QString decode(const QByteArray &bytes);
     // Throws CsvError naming the line, the column and the character when the
     // value holds a character CP932 has no code for (it would reach the file as "?").
     static void checkEncodable(const QString &value, int line, const QString &column);

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace qpn {
@@ -19,6 +21,8 @@ namespace {
 
 QString lineError(int line, int column, const QString &fieldName, const QString &reason)
 {
+    if (column < 1) // a column the file does not hold
+        return QStringLiteral("ＣＳＶファイルの%1行目（%2）を取り込めません。\r\n%3").arg(line).arg(fieldName, reason);
     return QStringLiteral("ＣＳＶファイルの%1行目、%2列目（%3）を取り込めません。\r\n%4")
         .arg(line)
         .arg(column)
@@ -54,10 +58,41 @@ bool isNumeric(engine::FieldType type)
         || type == FieldType::Money;
 }
 
+// A line refused with its message complete.
+struct LineFault
+{
+    QString message;
+};
+
+bool isInteger(engine::FieldType type)
+{
+    return type == engine::FieldType::SmallInt || type == engine::FieldType::Integer;
+}
+
+// Why an item cannot go to an integer column, empty when it can. The column
+// would otherwise keep a rounded value: 1.9 as 1 replaces another asset.
+// What is no number at all is left to the engine's own refusal.
+QString integerFault(const QString &item, engine::FieldType type)
+{
+    const QString text = item.trimmed();
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (text.isEmpty() || !number)
+        return QString();
+    if (value != std::trunc(value))
+        return QStringLiteral("「%1」は整数ではありません。").arg(text);
+    const bool small = type == engine::FieldType::SmallInt;
+    const double low = small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+    const double high = small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+    if (value < low || value > high)
+        return QStringLiteral("「%1」は%2から%3までの範囲にありません。").arg(text).arg(low, 0, 'f', 0).arg(high, 0, 'f', 0);
+    return QString();
+}
+
 } // namespace
 
 CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int keyMode,
-                               const QStringList &fieldNames)
+                               const QStringList &fieldNames, const RowCheck &rowCheck)
 {
     CsvImportResult result;
     if (!QFileInfo::exists(path))
@@ -96,8 +131,13 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
         // Thousands separators go from numbers ("5,678" -> 5678); text keeps its commas.
         QStringList items = record.items;
         for (int k = 0; k < items.size() && k < fields.size(); ++k) {
-            if (isNumeric(fields[k]->dataType()))
+            const engine::FieldType type = fields[k]->dataType();
+            if (isNumeric(type))
                 items[k] = CleanImportItem(items[k]);
+            if (isInteger(type)) {
+                if (const QString fault = integerFault(items[k], type); !fault.isEmpty())
+                    throw CsvError(lineError(record.line, k + 1, fields[k]->fieldName(), fault));
+            }
         }
 
         int column = 0;
@@ -119,10 +159,19 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
             for (column = 0; column < items.size() && column < fields.size(); ++column)
                 fields[column]->setAsString(items[column]);
             column = -1;
+            if (rowCheck) {
+                if (const std::optional<RowFault> fault = rowCheck(table)) {
+                    const qsizetype at = fields.indexOf(table.findField(fault->column));
+                    throw LineFault(lineError(record.line, static_cast<int>(at) + 1, fault->column, fault->reason));
+                }
+            }
             if (found || !table.filtered())
                 table.post();
             else
                 table.cancel();
+        } catch (const LineFault &fault) {
+            table.cancel();
+            throw CsvError(fault.message);
         } catch (const std::exception &error) {
             // A failed post (a duplicate key) is laid at the key's column.
             const int at = column >= 0 && column < fields.size() ? column : 0;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace qpn::engine {
 class Table;
 }
@@ -29,9 +32,20 @@ class CsvImport
 public:
     static constexpr int MaxItems = 1001;
 
-    // A missing file does nothing.
+    // A rule the row being imported breaks: the column and the reason.
+    struct RowFault
+    {
+        QString column;
+        QString reason;
+    };
+    // Checks the row as it will be posted (the line's items on the row found
+    // or a new one); a fault stops the import like a bad value.
+    using RowCheck = std::function<std::optional<RowFault>(const engine::Table &)>;
+
+    // A missing file does nothing. An integer column takes only a whole
+    // number in its range.
     static CsvImportResult run(const QString &path, engine::Table &table, int keyMode,
-                               const QStringList &fieldNames = {});
+                               const QStringList &fieldNames = {}, const RowCheck &rowCheck = {});
 };
 
 } // namespace qpn

@@ -1,5 +1,7 @@
 #include "export/CsvText.h"
 
+#include "export/CsvError.h"
+
 namespace qpn {
 
 namespace {
@@ -53,8 +55,9 @@ public:
         while (!atEnd() && isBlank(peek()) && !isLineBreak(peek()))
             take();
     }
-    // Reads a quoted item from its opening quote; an unclosed quote runs to the end.
-    QString quoted()
+    // Reads a quoted item from its opening quote; an unclosed quote runs to
+    // the end and leaves closed false.
+    QString quoted(bool *closed = nullptr)
     {
         take();
         QString item;
@@ -65,9 +68,13 @@ public:
             } else if (peek() == Quote) {
                 item += take();
             } else {
-                break;
+                if (closed)
+                    *closed = true;
+                return item;
             }
         }
+        if (closed)
+            *closed = false;
         return item;
     }
 
@@ -84,7 +91,17 @@ QStringList importItems(Scanner &in)
     in.skipBlanksInLine();
     while (!in.atRecordEnd()) {
         if (in.peek() == Quote) {
-            items << in.quoted();
+            // A quote left open would swallow every line after it.
+            const int opened = in.line();
+            bool closed = false;
+            items << in.quoted(&closed);
+            // Text straight after the closing quote means the quote closed
+            // somewhere it was not meant to, likely lines later.
+            if (closed && !in.atRecordEnd() && !isBlank(in.peek()) && in.peek() != Comma)
+                closed = false;
+            if (!closed)
+                throw CsvError(QStringLiteral("ＣＳＶファイルの%1行目で始まる項目の引用符（\"）が閉じられていません。")
+                                   .arg(opened));
         } else {
             QString item;
             while (!in.atEnd() && !isBlank(in.peek()) && in.peek() != Comma)

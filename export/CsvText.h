@@ -31,7 +31,8 @@ struct CsvRecord
 // Splits an import file into records and items: items are separated by commas
 // and, outside double quotes, by blanks; a quoted item may hold commas, blanks,
 // doubled quotes and line breaks. A blank line gives a record without items.
-// Commas are not removed here (see CleanImportItem).
+// Commas are not removed here (see CleanImportItem). Throws CsvError, naming
+// the line where it opened, for a quote that never closes.
 QList<CsvRecord> ParseImportText(const QString &text);
 // A number item without its thousands separators ("5,678" -> "5678").
 QString CleanImportItem(const QString &item);

@@ -12,6 +12,7 @@
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
 #include "register/AssetLayouts.h"
+#include "register/AssetRowRules.h"
 
 #include <QDate>
 
@@ -174,9 +175,8 @@ Currency AssetOperations::parseChange(const QString &text)
 AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInput &input)
 {
     engine::Table &a = *m_assets;
-    if (a.fieldByName(QStringLiteral("残率")).asFloat() >= 1) {
-        MessageDlg(QStringLiteral("【償却残存率】が正しい値ではありませんので、確認してください。"), DialogKind::Plain,
-                   {DialogButton::Ok});
+    if (const std::optional<AssetRuleFailure> failure = AssetRowRules::check(a)) {
+        MessageDlg(failure->message, DialogKind::Plain, {DialogButton::Ok});
         return RegisterResult::Refused;
     }
     m_years->checkBrowseMode();
@@ -298,24 +298,37 @@ void AssetOperations::writeBack(const engine::Query &result)
     a.post();
 }
 
-int AssetOperations::importCsv(const QString &path)
+AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
 {
     const bool wasOpen = m_assets->active();
     if (wasOpen)
         saveEdits(*m_years, *m_assets); // a change being typed is kept, as on leaving the asset
     close();
+    ImportResult result;
     {
         engine::Table table;
         table.setDatabaseName(m_database);
         table.setTableName(QStringLiteral("daicyoA"));
-        CsvImport::run(path, table, 1, AssetLayouts::importFieldNames());
+        // Every line is checked as Register checks an asset before anything is kept.
+        const CsvImportResult imported =
+            CsvImport::run(path, table, 1, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
+        result.imported = imported.appended + imported.updated;
     }
-    const int count = recalculateAll();
+    if (result.imported == 0) {
+        ShowMessage(QStringLiteral("取り込むデータがありません。"));
+    } else {
+        result.calculated = recalculateAll();
+        result.stoppedAssetId = m_stoppedAssetId;
+        if (result.stoppedAssetId != 0)
+            ShowMessage(QStringLiteral("取り込んだデータは登録されましたが、登録番号【%1】以降の資産は計算されていません。"
+                                       "確認してから一括更新計算を実行してください。")
+                            .arg(result.stoppedAssetId));
+    }
     if (wasOpen) {
         open();
         m_assets->first();
     }
-    return count;
+    return result;
 }
 
 int AssetOperations::recalculateAll()
@@ -337,6 +350,7 @@ int AssetOperations::recalculateAll()
     // assets: a failure takes back that asset alone and keeps the ones before
     // it, without a disk sync per asset.
     constexpr int CommitEvery = 2048;
+    m_stoppedAssetId = 0;
     AssetCalculation calculation(database());
     std::optional<engine::Transaction> transaction;
     int done = 0;
@@ -350,8 +364,9 @@ int AssetOperations::recalculateAll()
                 transaction.reset();
             }
         }
-    } catch (const CalculationStopped &) {
+    } catch (const CalculationStopped &stop) {
         // Its message has been shown; the rest of the run is abandoned.
+        m_stoppedAssetId = stop.assetId();
     } catch (...) {
         if (transaction)
             transaction->commit();

@@ -26,7 +26,7 @@ class AssetOperations
 public:
     enum class Mode { Browse, NewEntry };
     enum class RegisterResult {
-        Refused,           // residual rate of 1 or more: nothing saved
+        Refused,           // a rule of the asset broken (its message shown): nothing saved
         Calculated,        // saved and recalculated; back in browse mode
         CalculationFailed, // saved, but a change amount or the calculation failed
     };
@@ -81,11 +81,21 @@ public:
     // Copies the current result row into the asset with the same ID and saves it.
     void writeBack(const engine::Query &result);
 
-    // Imports the file by ID (key mode 1) and recalculates every asset;
-    // returns the number of assets recalculated. Throws CsvError for a bad line.
-    int importCsv(const QString &path);
+    struct ImportResult
+    {
+        int imported = 0;       // lines added or replacing an asset
+        int calculated = 0;     // assets recalculated
+        int stoppedAssetId = 0; // the asset a failed check stopped the recalculation at, 0 for none
+    };
+    // Imports the file by ID (key mode 1) and recalculates every asset. Throws
+    // CsvError for a bad line, the register unchanged. A file without data
+    // lines changes nothing ("取り込むデータがありません。"); a recalculation
+    // that stops keeps the import and says from which asset on it is missing.
+    ImportResult importCsv(const QString &path);
     // Recalculates every asset in ID order with mode 1 and its own opening values.
     int recalculateAll();
+    // The asset at which the last recalculateAll stopped, 0 when it did not.
+    int stoppedAssetId() const { return m_stoppedAssetId; }
 
     static Currency parseChange(const QString &text); // −1 yen for blank; throws for no number
 
@@ -98,6 +108,7 @@ private:
     std::unique_ptr<engine::Table> m_assets;
     std::unique_ptr<engine::Table> m_years;
     Mode m_mode = Mode::Browse;
+    int m_stoppedAssetId = 0;
 };
 
 } // namespace qpn

@@ -15,6 +15,7 @@
 #include "register/AssetLayouts.h"
 #include "register/AssetListWorkbook.h"
 #include "register/AssetOperations.h"
+#include "register/AssetRowRules.h"
 #include "store/SchemaMaker.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
         engine::Table table;
         table.setDatabaseName(data);
         table.setTableName(QStringLiteral("daicyoA"));
-        CsvImport::run(csv, table, 1, AssetLayouts::importFieldNames());
+        CsvImport::run(csv, table, 1, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
     }
     const double importOnly = seconds(timer);
     const int recalculated = operations.recalculateAll();

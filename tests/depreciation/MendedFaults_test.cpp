@@ -67,7 +67,7 @@ TEST_F(MendedFaults, ProportionalDrawdownWithoutPriceIsZero)
     EXPECT_EQ(data.rows.at(1).国補期末残高, Y(0));
 }
 
-TEST_F(MendedFaults, YearlyAmountUnderOneYenStopsTheAsset)
+TEST_F(MendedFaults, YearlyAmountUnderOneYenStopsTheAssetWithItsYearRow)
 {
     m_options.RoundingMode = 1;
     AssetData tiny;
@@ -77,7 +77,8 @@ TEST_F(MendedFaults, YearlyAmountUnderOneYenStopsTheAsset)
     EXPECT_EQ(run(tiny), AssetPassEnd::AmountTooSmall);
     EXPECT_EQ(m_dialogs.messages,
               QStringList{QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【11】")});
-    EXPECT_EQ(BookOf(tiny.rows), (std::vector<Book>{{2018, 0, 0, 5}, {2019, 5, 0, 5}}));
+    // The year that stopped it keeps its row, nothing depreciated, and feeds the summary.
+    EXPECT_EQ(BookOf(tiny.rows), (std::vector<Book>{{2018, 0, 0, 5}, {2019, 5, 0, 5}, {2020, 5, 0, 5}}));
     EXPECT_EQ(tiny.asset.期首簿価, Y(5));
     EXPECT_EQ(tiny.asset.期末簿価, Y(5));
     EXPECT_EQ(tiny.asset.償却額, Y(0));

@@ -1,3 +1,5 @@
+#include "export/CsvError.h"
+#include "export/CsvFile.h"
 #include "export/CsvText.h"
 #include "tests/support/SupportPrinters.h"
 
@@ -44,7 +46,7 @@ TEST(CsvText, ImportSplitsItems)
         {"doubled quote", "\"他社\"\"A\"\"製\",2", {"他社\"A\"製", "2"}},
         {"quoted blanks stay", "\" a b \"", {" a b "}},
         {"empty quoted", "\"\",2", {"", "2"}},
-        {"text after closing quote is a new item", "\"ab\"cd", {"ab", "cd"}},
+        {"blank after closing quote starts a new item", "\"ab\" cd", {"ab", "cd"}},
         {"quote inside unquoted item is literal", "ab\"c,d", {"ab\"c", "d"}},
     };
     for (const auto &c : cases) {
@@ -66,6 +68,38 @@ TEST(CsvText, ImportRecordsFollowLinesAndQuotedLineBreaks)
     EXPECT_EQ(records[3].line, 5);
     EXPECT_EQ(records[4].line, 6);
     EXPECT_EQ(records[4].items, (QStringList{"3", "y"}));
+}
+
+TEST(CsvText, ImportRefusesAQuoteThatNeverCloses)
+{
+    // Named by the line the quote opened on: the lines after it would
+    // otherwise vanish into the item.
+    struct Case { const char *name; const char *text; int line; };
+    const Case cases[] = {
+        {"open to the end", "h\r\n1,x\r\n2,\"memo\r\n3,y\r\n", 3},
+        {"closed lines later, by the next line's quote", "h\r\n2,\"memo\r\n3,\"y\",z\r\n", 2},
+        {"text straight after the closing quote", "\"ab\"cd", 1},
+    };
+    for (const auto &c : cases) {
+        try {
+            ParseImportText(QString::fromUtf8(c.text));
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const CsvError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("ＣＳＶファイルの%1行目で始まる項目の引用符（\"）が閉じられていません。")
+                                           .arg(c.line))
+                << c.name;
+        }
+    }
+}
+
+TEST(CsvText, CsvFileDecodesCp932Utf8AfterItsMarkAndRefusesUtf16)
+{
+    EXPECT_EQ(CsvFile::decode(QByteArray("\x8A\xF7,1\r\n")), QStringLiteral("机,1\r\n"));
+    EXPECT_EQ(CsvFile::decode(QByteArray("\xEF\xBB\xBF\xE6\x9C\xBA,1\r\n")), QStringLiteral("机,1\r\n"));
+    const QString text = QStringLiteral("机,1\r\n");
+    for (const QByteArray &utf16 : {QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+                                    QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)})
+        EXPECT_THROW(CsvFile::decode(utf16), CsvError);
 }
 
 TEST(CsvText, CleanImportItemRemovesEveryComma)

@@ -150,6 +150,31 @@ TEST_F(AssetOperationsTest, RegisterRefusesAResidualRateOfOne)
     EXPECT_GT(count("daicyoB"), 0);
 }
 
+TEST_F(AssetOperationsTest, RegisterRefusesWhatTheImportRefuses)
+{
+    // The entry window keeps the same rules as the CSV import.
+    struct Case { const char *column; QVariant value; const char *message; };
+    const Case cases[] = {
+        {"購入価格", QVariant::fromValue(Currency::fromYen(-1)), "【購入価格】が正しい値ではありませんので、確認してください。"},
+        {"国補積立金", QVariant::fromValue(Currency::fromYen(200000)), "国庫補助金の額が購入価格を超えていますので、確認してください。"},
+        {"廃棄日", QVariant(QDate(2020, 1, 1)), "廃棄日が購入日より前になっていますので、確認してください。"},
+        {"品名", QVariant(QStringLiteral("机\t")), "【品名】に使えない制御文字が含まれていますので、確認してください。"},
+    };
+    for (const auto &c : cases) {
+        m_ops->open();
+        m_ops->newAsset();
+        m_ops->assets().fieldByName("品名").setAsString("机");
+        m_ops->assets().fieldByName("購入価格").setAsCurrency(Currency::fromYen(100000));
+        m_ops->assets().fieldByName("償却年数").setAsFloat(5);
+        m_ops->assets().fieldByName(QString::fromUtf8(c.column)).setValue(c.value);
+        EXPECT_EQ(m_ops->registerAsset({}), AssetOperations::RegisterResult::Refused) << c.column;
+        EXPECT_EQ(m_dialogs.texts().last(), QString::fromUtf8(c.message));
+        m_ops->assets().cancel();
+        m_ops->close();
+        EXPECT_EQ(count("daicyoA"), 0) << c.column;
+    }
+}
+
 TEST_F(AssetOperationsTest, ChangeFieldsReadBlankAsNoneAndZeroAsZero)
 {
     EXPECT_EQ(AssetOperations::parseChange(""), Currency::fromYen(-1));
@@ -272,7 +297,7 @@ TEST_F(AssetOperationsTest, CsvRoundTripKeepsTheAssetsAndRecalculates)
     table.setDatabaseName(m_data);
     table.setTableName("daicyoA");
     table.emptyTable();
-    EXPECT_EQ(m_ops->importCsv(file), 2);
+    EXPECT_EQ(m_ops->importCsv(file).calculated, 2);
     EXPECT_GT(count("daicyoB"), 0);
     table.open();
     EXPECT_EQ(table.fieldByName("品名").asString(), QStringLiteral("①㈱ 机, \"特\""));
@@ -300,7 +325,7 @@ TEST_F(AssetOperationsTest, CsvImportKeepsAChangeBeingTyped)
     m_ops->jump(1);
     m_ops->assets().edit();
     m_ops->assets().fieldByName("品名").setAsString(QStringLiteral("書架"));
-    EXPECT_EQ(m_ops->importCsv(file), 2);
+    EXPECT_EQ(m_ops->importCsv(file).calculated, 2);
     engine::Query stored;
     stored.setDatabaseName(m_data);
     stored.setSql("Select 品名 From daicyoA Where ID=1");

@@ -8,6 +8,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "reports/AssetListReport.h"
 #include "reports/DisposedListReport.h"
+#include "reports/FixedAssetSummary.h"
 
 #include <QDir>
 #include <QHash>
@@ -105,6 +106,11 @@ const QList<ReportEntry> &reports()
         {QStringLiteral("consumables"), QStringLiteral("什器備品（消耗物品）台帳"), {},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              return ConsumablesReport::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
+         },
+         {}},
+        {QStringLiteral("summary"), QStringLiteral("固定資産集計表 (by account and department; rebuilds the work table WTBL1)"), {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return FixedAssetSummary::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
          },
          {}},
     };

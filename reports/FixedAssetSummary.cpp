@@ -1,16 +1,14 @@
 #include "reports/FixedAssetSummary.h"
 
-#include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "engine/Schema.h"
-#include "engine/Session.h"
 #include "engine/Table.h"
+#include "reports/DataTransaction.h"
 #include "reports/ReportRows.h"
 #include "reports/SheetTemplates.h"
 
 #include <map>
-#include <optional>
 
 namespace qpn {
 
@@ -37,27 +35,6 @@ struct Line
     QString kamokumei;
     QString kubunmei;
     FixedAssetSummary::Figures sums;
-};
-
-// The handle of the data folder for the run's transaction: the program's own
-// when the name is one, else one of our own over the folder.
-class DataHandle
-{
-public:
-    explicit DataHandle(const QString &dataDatabase)
-    {
-        m_database = engine::Database::find(dataDatabase);
-        if (!m_database) {
-            m_own.emplace(engine::Session::defaultSession(), QStringLiteral("WTBL1Calc"),
-                          engine::Database::folderFor(dataDatabase));
-            m_database = &*m_own;
-        }
-    }
-    engine::Database &database() { return *m_database; }
-
-private:
-    std::optional<engine::Database> m_own;
-    engine::Database *m_database = nullptr;
 };
 
 } // namespace
@@ -140,8 +117,7 @@ int FixedAssetSummary::Calc(const QString &dataDatabase, DateTime fiscalStart)
     // Opened first, so the work table is among the files the transaction
     // attaches (a folder attaches only so many at once).
     work.open();
-    DataHandle handle(dataDatabase);
-    engine::Transaction transaction(handle.database());
+    DataTransaction transaction(dataDatabase);
     for (const auto &[key, line] : lines) {
         work.append();
         work.fieldByName(QStringLiteral("kamoku_ID")).setAsInteger(key.first);

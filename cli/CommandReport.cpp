@@ -7,6 +7,7 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportWorkbook.h"
 #include "reports/AssetListReport.h"
+#include "reports/ConsumablesReport.h"
 #include "reports/DisposedListReport.h"
 #include "reports/FixedAssetSummary.h"
 #include "reports/LedgerSheets.h"

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -68,7 +69,14 @@ void ReportFiles::writePng(const ReportDocument &document, const QString &folder
 {
     if (!QDir().mkpath(folder))
         throw writeError(folder);
+    // The pages are drawn into a work folder beside them and moved in at the
+    // end, so a failure or a cancel leaves no page of this run behind, and a
+    // finished run replaces the pictures of an earlier one.
+    QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".pages-XXXXXX")));
+    if (!work.isValid())
+        throw writeError(folder);
     const double dotsPerMm = dpi / 25.4;
+    QStringList names;
     for (int index = 0; index < document.pageCount(); ++index) {
         const ReportPage &page = document.page(index);
         QImage image(qRound(page.size.width() * dotsPerMm), qRound(page.size.height() * dotsPerMm),
@@ -83,13 +91,19 @@ void ReportFiles::writePng(const ReportDocument &document, const QString &folder
             painter.setRenderHint(QPainter::TextAntialiasing);
             ReportPainter::paint(painter, page, dotsPerMm);
         }
-        const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index + 1, 3, 10, QLatin1Char('0')));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-            throw writeError(path);
+        const QString name = QStringLiteral("page-%1.png").arg(index + 1, 3, 10, QLatin1Char('0'));
+        if (!image.save(QDir(work.path()).filePath(name), "PNG"))
+            throw writeError(QDir(folder).filePath(name));
+        names << name;
         if (progress && !progress(index + 1, document.pageCount()))
             throw ReportCancelled();
     }
+    QDir target(folder);
+    for (const QString &old : target.entryList({QStringLiteral("page-[0-9][0-9][0-9].png")}, QDir::Files))
+        target.remove(old);
+    for (const QString &name : names)
+        if (!QFile::rename(QDir(work.path()).filePath(name), target.filePath(name)))
+            throw writeError(target.filePath(name));
 }
 
 } // namespace qpn::report

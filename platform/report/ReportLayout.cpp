@@ -144,10 +144,10 @@ private:
 
     void place(const ReportBand &band, int row, RowRange sums)
     {
-        m_column = 0;
         MeasuredBand measured = measure(band, row, sums);
         if (measured.height <= Epsilon && measured.boxes.empty())
             return;
+        m_column = 0; // a band across the page ends a row of columns
         if (m_bodyStarted && m_y + measured.height > m_limit + Epsilon)
             newPage(row);
         put(std::move(measured));

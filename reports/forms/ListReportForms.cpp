@@ -1,6 +1,7 @@
 #include "reports/forms/ListReportForms.h"
 
 #include "platform/report/ReportFonts.h"
+#include "reports/ConsumablesReport.h"
 #include "reports/DisposedListReport.h"
 #include "reports/ListTemplates.h"
 #include "reports/forms/ReportRunner.h"

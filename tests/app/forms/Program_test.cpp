@@ -1,5 +1,6 @@
 #include "app/forms/Program.h"
 #include "app/TDM.h"
+#include "lib/AppOptions.h"
 #include "engine/Database.h"
 #include "app/forms/TMain.h"
 #include "depreciation/forms/Tkoushin.h"
@@ -69,6 +70,31 @@ TEST(Program, MasterListButtonsOpenTheirLists)
         menuButton(program.main(), button)->click();
     EXPECT_EQ(modals.shown(), expected);
     EXPECT_EQ(modals.pending(), 0);
+}
+
+// The three report buttons open the asset list's form and the two lists' previews.
+TEST(Program, ReportButtonsOpenTheirFormAndPreviews)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+    AppOptions().BaseFolder = folder.path();
+    AppOptions().DataFolder = folder.filePath(QStringLiteral("QPNdata"));
+
+    ScriptedModals modals;
+    const auto close = [](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("CloseButton"))->click(); };
+    modals.expect(QStringLiteral("IchiranhyouPrint"), close);
+    modals.expect(QStringLiteral("ReportPreview"), close);
+    modals.expect(QStringLiteral("ReportPreview"), close);
+    for (const char *name : {"Button1", "Button5", "Button15"}) {
+        QPushButton *button = menuButton(program.main(), name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_FALSE(menuButton(program.main(), "Button14")->isEnabled());
+    AppOptions() = AppOptionsData();
 }
 
 } // namespace

@@ -71,6 +71,13 @@ TEST(ReportFiles, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
 TEST(ReportFiles, PicturesAreOnePerPageAt150Dpi)
 {
     QTemporaryDir dir;
+    // A cancelled run leaves nothing; a finished one replaces an earlier run's pages.
+    EXPECT_THROW(ReportFiles::writePng(twoPages(), dir.filePath(QStringLiteral("pages")), 150, [](int, int) { return false; }),
+                 ReportCancelled);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("pages"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QFile stale(dir.filePath(QStringLiteral("pages/page-003.png")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
     ReportFiles::writePng(twoPages(), dir.filePath(QStringLiteral("pages")));
     const QStringList files = QDir(dir.filePath(QStringLiteral("pages"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{QStringLiteral("page-001.png"), QStringLiteral("page-002.png")}));

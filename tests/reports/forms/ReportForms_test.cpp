@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -107,6 +110,40 @@ TEST_F(ReportFormsTest, PageSetupLaysTheReportOutAgainForThisRun)
     });
     ListReportForms::TPshisandaicyo2C(context());
     EXPECT_EQ(modals.pending(), 0);
+}
+
+TEST_F(ReportFormsTest, PrintingPaintsTheChosenPagesOnThePrinter)
+{
+    add({1, 100, 1, 0, "first department"});
+    add({2, 100, 2, 0, "second department"});
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("ReportPreview"), [&](QDialog &dialog) {
+        auto &preview = static_cast<ReportPreview &>(dialog);
+        modals.expect(QStringLiteral("QPrintDialog"), [&](QDialog &print) {
+            // The printer of this test is a file: the second page only (set once
+            // the dialog has taken its own choices into the printer).
+            print.accept();
+            QPrinter *printer = static_cast<QPrintDialog &>(print).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printed);
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(2, 2);
+        });
+        preview.PrintButton->click();
+        preview.CloseButton->click();
+    });
+    TIchiranhyouPrint form(context());
+    form.RadioGroup1->item(0)->click();
+    form.Button1Click();
+    EXPECT_EQ(modals.pending(), 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printedText.contains(QStringLiteral("second department"))) << printedText.toStdString();
+    EXPECT_FALSE(printedText.contains(QStringLiteral("first department")));
 }
 
 TEST_F(ReportFormsTest, StyleFourHandsTheWorkbookToTheSpreadsheetProgram)

@@ -74,6 +74,7 @@ report::ReportTemplate TPdaicyo()
     memo.font.family = Proportional;
     memo.wordWrap = true;
     memo.valign = VAlign::Top;
+    memo.clip = true;
     head.cells.push_back(memo);
     head.cells.push_back(Caption(0, HeadingsTop, 20, 5, QStringLiteral("年　　度")));
     for (int column = 0; column < 6; ++column)

@@ -79,6 +79,18 @@ TEST_F(LedgerSheetsTest, EachAssetOfTheRangePrintsOnItsOwnPagesInDepartmentAccou
         EXPECT_LE(box.rect.bottom(), Box(doc, QStringLiteral("年　　度"), 1).rect.bottom() + 0.01) << box.text.toStdString();
 }
 
+TEST_F(LedgerSheetsTest, AMemoLongerThanItsBoxIsCutAtTheBox)
+{
+    const QString memo = QStringLiteral("一行目\n二行目\n三行目\n四行目\n五行目\n六行目");
+    add({1, 200, 1, 0, "机", "2020-04-01", 1000, 0, 0, "", 0, 0, memo.toUtf8().constData()});
+    const report::ReportDocument doc = print({1, 1, false});
+    const report::ReportBox box = Box(doc, memo);
+    EXPECT_NEAR(box.rect.height(), 14.7, 0.01);
+    EXPECT_GE(box.lines.size(), 2);
+    EXPECT_LT(box.lines.size(), 6);
+    EXPECT_LE(box.lines.size() * box.lineHeight, 14.7);
+}
+
 TEST_F(LedgerSheetsTest, TheYearChoiceStartsTheScheduleAtTheCurrentFiscalYearOrAtPurchase)
 {
     add({1, 200, 1, 0, "机", "2019-04-01"});

@@ -97,6 +97,8 @@ report::ReportTemplate twoLineTable(const QString &name, const QString &title, c
         upper.frame = report::FrameLeft | report::FrameTop | report::FrameRight;
         ReportCell lower = Caption(column.x, 5, ColumnWidth, 5, QString::fromUtf8(column.lowerHeading), 8.25);
         lower.frame = report::FrameLeft | report::FrameBottom | report::FrameRight;
+        upper.wordWrap = false; // one line each, as narrow as the column is
+        lower.wordWrap = false;
         headings.push_back(upper);
         headings.push_back(lower);
     }

@@ -12,6 +12,7 @@
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
+#include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
 
 #include <QDir>
@@ -103,8 +104,12 @@ StartUp::Outcome StartUp::run()
 StartUp::Outcome StartUp::runSteps()
 {
     AppOptionsData &options = AppOptions();
-    if (!OpenDataFolder())
-        return end(DataFolderMessage(), 1);
+    try {
+        if (!OpenDataFolder())
+            return end(DataFolderMessage(), 1);
+    } catch (const MissingTableRefused &) {
+        return end(QString(), 1); // the user answered No to creating it empty
+    }
 
     m_view.showUpdateDate(UpdateDateCaption());
 

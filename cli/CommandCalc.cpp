@@ -23,6 +23,7 @@ class ProgressLine
 {
 public:
     explicit ProgressLine(QTextStream &err) : m_err(err) {}
+    ~ProgressLine() { end(); } // a failure's message starts on a line of its own
     void show(int index, int count)
     {
         const int percent = count > 0 ? (index + 1) * 100 / count : 100;
@@ -36,6 +37,7 @@ public:
     {
         if (m_percent >= 0)
             m_err << '\n';
+        m_percent = -1;
         m_err.flush();
     }
 

@@ -4,6 +4,7 @@
 #include "engine/Field.h"
 #include "engine/Table.h"
 #include "lib/Dialogs.h"
+#include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ int runInit(CliContext &context)
     QString name;
     TakeOption(context.args, QStringLiteral("--accounts"), accounts);
     const bool hasName = TakeOption(context.args, QStringLiteral("--name"), name);
+    const bool createMissing = TakeFlag(context.args, QStringLiteral("--create-missing"));
     if (!context.args.isEmpty()) {
         context.err << "qpn init: 不明な引数です: " << context.args.join(QLatin1Char(' ')) << '\n';
         return 2;
@@ -96,6 +98,7 @@ int runInit(CliContext &context)
     const ScopedDialogs scope(dialogs);
     try {
         SchemaMaker maker;
+        maker.setMissingTables(createMissing ? SchemaMaker::MissingTables::Create : SchemaMaker::MissingTables::Refuse);
         maker.MakeHeadM(context.baseFolder);
         maker.MakeTBL(dataFolder);
         storeHeader(context.baseFolder, hasName ? &name : nullptr);
@@ -111,13 +114,16 @@ int runInit(CliContext &context)
     } catch (const engine::EngineError &error) {
         context.err << error.message() << '\n';
         return 1;
+    } catch (const MissingTableRefused &refused) {
+        context.err << refused.message() << "空のテーブルを作成するには --create-missing を付けてください。\n";
+        return 1;
     }
     return 0;
 }
 
 const CommandRegistrar registrar({
     QStringLiteral("init"),
-    QStringLiteral("init [--accounts social-welfare|school] [--name TEXT]"),
+    QStringLiteral("init [--accounts social-welfare|school] [--name TEXT] [--create-missing]"),
     QStringLiteral("creates or upgrades the register's tables (QPNdata/ and HeadM) and seeds the empty lists"),
     &runInit,
 });

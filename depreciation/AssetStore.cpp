@@ -374,8 +374,10 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
     const auto write = [&](const YearRow &row, const auto &action) {
         try {
             action();
-        } catch (const engine::EngineError &) {
-            if (rowFailure == RowFailure::Throw)
+        } catch (const engine::EngineError &error) {
+            // A failing disk or a lock of another program is no fault of the
+            // row: the whole operation stops on it.
+            if (rowFailure == RowFailure::Throw || error.isStorageFailure())
                 throw;
             dropRow(assetId, row.storedSub);
             ++dropped;
@@ -428,7 +430,9 @@ void AssetStore::dropRow(int assetId, const std::optional<int> &storedSub)
         try {
             if (Locate(rows, assetId, *storedSub))
                 rows.remove();
-        } catch (const engine::EngineError &) {
+        } catch (const engine::EngineError &error) {
+            if (error.isStorageFailure())
+                throw;
             // Still held elsewhere: it stays as it was.
         }
     }

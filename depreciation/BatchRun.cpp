@@ -1,6 +1,7 @@
 #include "depreciation/BatchRun.h"
 
 #include "depreciation/AssetCalculation.h"
+#include "depreciation/BatchTransactions.h"
 #include "depreciation/CalculationStopped.h"
 #include "engine/Database.h"
 #include "lib/AppOptions.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace qpn {
 
@@ -16,9 +16,6 @@ namespace {
 
 // Assets are read a slice at a time, so a large register never sits in memory whole.
 constexpr size_t SliceSize = 256;
-// Assets written per commit: each commit flushes the folder's files to disk
-// several times over; between commits other users of the register get a turn.
-constexpr int CommitEvery = 2048;
 
 } // namespace
 
@@ -58,59 +55,49 @@ BatchRun::Outcome BatchRun::run(int choice)
     };
 
     const int count = static_cast<int>(ids.size());
-    std::optional<engine::Transaction> transaction;
-    int inTransaction = 0;
-    for (size_t first = 0; first < ids.size(); first += SliceSize) {
-        const size_t last = std::min(first + SliceSize, ids.size()) - 1;
-        // The span reaches the next slice, so it holds every row of no asset.
-        const int low = first == 0 ? std::numeric_limits<int>::min() : ids[first - 1] + 1;
-        const int high = last + 1 == ids.size() ? std::numeric_limits<int>::max() : ids[last];
-        std::vector<int> orphans;
-        std::vector<AssetData> slice = store.load(low, high, orphans);
-        if (!transaction)
-            transaction.emplace(m_database);
-        for (const int orphan : orphans) {
-            if (recalculate)
-                store.clearFixedMarks(orphan, orphan);
-        }
-        for (AssetData &data : slice) {
-            if (m_progress)
-                m_progress(m_assetsCalculated, count);
-            if (!transaction)
-                transaction.emplace(m_database);
-            const AssetData stored = data;
-            if (recalculate) {
-                for (YearRow &row : data.rows)
-                    row.F1.reset();
+    BatchTransactions batch(m_database);
+    int currentId = 0;
+    try {
+        for (size_t first = 0; first < ids.size(); first += SliceSize) {
+            const size_t last = std::min(first + SliceSize, ids.size()) - 1;
+            // The span reaches the next slice, so it holds every row of no asset.
+            const int low = first == 0 ? std::numeric_limits<int>::min() : ids[first - 1] + 1;
+            const int high = last + 1 == ids.size() ? std::numeric_limits<int>::max() : ids[last];
+            // Read inside the transaction: another program's commit cannot
+            // slip between what is read and what is written from it.
+            batch.open();
+            std::vector<int> orphans;
+            std::vector<AssetData> slice = store.load(low, high, orphans);
+            for (const int orphan : orphans) {
+                if (recalculate)
+                    store.clearFixedMarks(orphan, orphan);
             }
-            // Each asset is a savepoint of the transaction: a failure takes back
-            // that asset alone, and the assets before it are kept.
-            try {
-                calculation.calculate(data, stored, 0, Currency::fromYen(-1), Currency::fromYen(-1));
-            } catch (const CalculationStopped &stop) {
-                clearFrom(data.asset.ID + 1);
-                transaction->commit();
-                m_stoppedAssetId = stop.assetId();
-                return Outcome::Stopped;
-            } catch (...) {
-                try {
-                    transaction->commit();
-                    transaction.reset();
-                    clearFrom(data.asset.ID);
-                } catch (...) {
-                }
-                throw;
-            }
-            ++m_assetsCalculated;
-            if (++inTransaction == CommitEvery) {
-                transaction->commit();
-                transaction.reset();
-                inTransaction = 0;
+            for (AssetData &data : slice) {
+                if (m_progress)
+                    m_progress(m_assetsCalculated, count);
+                currentId = data.asset.ID;
+                batch.asset([&] {
+                    const AssetData stored = data;
+                    if (recalculate) {
+                        for (YearRow &row : data.rows)
+                            row.F1.reset();
+                    }
+                    calculation.calculate(data, stored, 0, Currency::fromYen(-1), Currency::fromYen(-1));
+                });
+                ++m_assetsCalculated;
             }
         }
+        batch.finish();
+    } catch (const CalculationStopped &stop) {
+        // The assets after the stopped one were not calculated: their marks are
+        // cleared now, in the same transaction as the assets before it.
+        batch.stop([&] { clearFrom(currentId + 1); });
+        m_stoppedAssetId = stop.assetId();
+        return Outcome::Stopped;
+    } catch (...) {
+        batch.fail();
+        throw;
     }
-    if (transaction)
-        transaction->commit();
     return Outcome::Completed;
 }
 

@@ -88,6 +88,11 @@ bool Database::inTransaction() const
     return m_state->transaction && m_state->transaction->inTransaction();
 }
 
+bool Database::aborted() const
+{
+    return m_state->transaction && m_state->transaction->aborted();
+}
+
 Database *Database::find(const QString &name)
 {
     return findIn(name, QString());

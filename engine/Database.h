@@ -29,6 +29,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // True when SQLite took the open transaction back after a failure.
+    bool aborted() const;
 
     // The handle registered under a name, or nullptr.
     static Database *find(const QString &name);

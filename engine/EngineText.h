@@ -42,6 +42,13 @@ inline constexpr const char *RecordNotFound = "Record not found in the table '%s
 inline constexpr const char *FilterError = "Filter error for the table '%s' - %s";
 inline constexpr const char *SqlError = "SQL error - %s";
 inline constexpr const char *NoCurrentRecord = "No current record in the table '%s'";
+// What a failure of the storage means to the user, shown before the engine's
+// text: the file, the folder or the table in place of %s.
+inline constexpr const char *DiskFullCause = "ディスクの空き容量が足りないため、書き込めませんでした。（ファイル：%s）";
+inline constexpr const char *FolderReadOnlyCause = "フォルダに書き込めないため、保存できませんでした。（フォルダ：%s）";
+inline constexpr const char *InUseCause = "台帳は他のプログラムで使用中です。しばらくしてからやり直してください。（テーブル：%s）";
+inline constexpr const char *AbortedCause = "書き込みに失敗したため、この処理での変更をすべて取り消しました。";
+inline constexpr const char *Aborted = "the transaction was rolled back after a failed write";
 // Texts of the dataset layer.
 inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *ReadOnlyDataset = "Cannot modify a read-only dataset";

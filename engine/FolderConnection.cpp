@@ -12,17 +12,36 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace qpn::engine {
 
 namespace {
 
-// SQLite as built here attaches at most ten files to one connection.
-constexpr int MaxAttached = 10;
 // Statements and translations kept per connection; texts that keep changing
 // (values written into them) must not make the caches grow without end.
 constexpr size_t MaxCachedStatements = 64;
+
+// The connection's main database: an empty file in the folder of the tables,
+// never written. SQLite names the super-journal of a transaction over several
+// table files after it, so that journal lies beside the tables and outlives a
+// reboot; its deletion is the moment the transaction commits in every file.
+const QString CommitFileName = QStringLiteral(".qpn-commit");
+
+// The main database's file, or none (an in-memory main database) when the
+// folder cannot hold it: nothing can be written there then anyway.
+QString mainDatabasePath(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(CommitFileName);
+    const QFileInfo existing(path);
+    if (existing.isFile() && existing.isReadable())
+        return path;
+    if (QFileInfo(folder).isDir() && !FolderIsReadOnly(folder))
+        return path;
+    return QString();
+}
 
 std::map<QString, std::weak_ptr<FolderConnection>> &registry()
 {
@@ -72,9 +91,38 @@ std::shared_ptr<FolderConnection> FolderConnection::get(const QString &sessionNa
 FolderConnection::FolderConnection(const QString &sessionName, const QString &folder)
     : m_sessionName(sessionName)
     , m_folder(folder)
+    , m_db(mainDatabasePath(folder), false, true)
 {
     m_db.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     m_db.setBusyTimeout(std::max(0, lockRetryCount() * lockWaitMs()));
+    sqlite3_commit_hook(m_db.get(), &FolderConnection::onCommit, this);
+    sqlite3_rollback_hook(m_db.get(), &FolderConnection::onRollback, this);
+}
+
+// SQLite takes a transaction back by itself after some failures (a full
+// disk, an I/O error); the statements that follow would then each commit on
+// their own. While a transaction of ours is open, no commit but ours passes.
+int FolderConnection::onCommit(void *self)
+{
+    const auto *connection = static_cast<const FolderConnection *>(self);
+    return connection->m_inTransaction && !connection->m_committing ? 1 : 0;
+}
+
+void FolderConnection::onRollback(void *self)
+{
+    auto *connection = static_cast<FolderConnection *>(self);
+    if (connection->m_inTransaction && !connection->m_rollingBack)
+        connection->m_aborted = true;
+}
+
+bool FolderConnection::aborted() const
+{
+    return m_inTransaction && (m_aborted || m_db.autocommit());
+}
+
+EngineError FolderConnection::abortedError() const
+{
+    return StorageError(EngineError::Cause::Aborted, m_folder, EngineMessage(text::SqlError, {text::Aborted}));
 }
 
 FolderConnection::~FolderConnection()
@@ -109,21 +157,23 @@ QString FolderConnection::pin(const QString &path, const QString &displayName)
     if (file.schemaName.isEmpty())
         file.schemaName = QStringLiteral("f%1").arg(m_nextSchema++);
     if (!file.attached) {
-        if (m_inTransaction) {
-            // SQLite attaches no file inside a transaction: every table file of
-            // the folder was attached when it started, as far as they fit.
-            tablefile::FileSchema(path, displayName); // a damaged file says so
-            throw EngineError(EngineMessage(text::TooManyFiles, {displayName}));
-        }
-        if (attachedCount() >= MaxAttached) {
+        // A file joins the connection when first used, inside a transaction
+        // too; a full connection first lets go of the files nobody uses and
+        // the open transaction has not touched.
+        if (attachedCount() >= maxAttached()) {
             detachUnused();
-            if (attachedCount() >= MaxAttached)
+            if (attachedCount() >= maxAttached())
                 throw EngineError(EngineMessage(text::TooManyFiles, {displayName}));
         }
         attach(path, file, displayName);
     }
     ++file.pins;
     return file.schemaName;
+}
+
+int FolderConnection::maxAttached() const
+{
+    return sqlite3_limit(m_db.get(), SQLITE_LIMIT_ATTACHED, -1);
 }
 
 int FolderConnection::attachedCount() const
@@ -138,12 +188,19 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
         statement.bind(1, path);
         statement.execute();
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, displayName);
+        throw MapFailure(failure, displayName, m_folder);
     }
     file.attached = true;
     try {
-        const QString s = QuoteId(file.schemaName);
-        m_db.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(s));
+        // Reading the schema rolls back a journal left by a crash (the file is
+        // opened for writing), before anything of ours looks at the file.
+        // SQLite changes neither setting inside a transaction; a file attached
+        // there keeps the defaults, which are the same (rollback journal,
+        // full sync) for the files we create.
+        if (!m_inTransaction) {
+            const QString s = QuoteId(file.schemaName);
+            m_db.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(s));
+        }
         tablefile::ReadSchema(m_db.get(), file.schemaName, displayName);
     } catch (...) {
         try {
@@ -153,32 +210,11 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
         }
         try {
             throw;
-        } catch (const DbFailure &) {
+        } catch (const DbFailure &failure) {
+            const EngineError mapped = MapFailure(failure, displayName, m_folder);
+            if (mapped.isStorageFailure())
+                throw mapped;
             throw EngineError(EngineMessage(text::HeaderCorrupt, {displayName}));
-        }
-    }
-}
-
-// A table first used inside a transaction must already be attached: attach
-// every table file of the folder before it starts, as many as SQLite allows.
-// A file that is no table of ours is left out; using it fails as it would
-// outside a transaction.
-void FolderConnection::attachFolder()
-{
-    const QDir dir(m_folder);
-    QStringList entries = dir.entryList({QStringLiteral("*.DAT")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString &entry : std::as_const(entries)) {
-        if (attachedCount() >= MaxAttached)
-            return;
-        const QString path = dir.filePath(entry);
-        Attachment &file = m_files[path];
-        if (file.attached)
-            continue;
-        if (file.schemaName.isEmpty())
-            file.schemaName = QStringLiteral("f%1").arg(m_nextSchema++);
-        try {
-            attach(path, file, tablefile::DisplayName(entry));
-        } catch (const EngineError &) {
         }
     }
 }
@@ -192,6 +228,8 @@ void FolderConnection::unpin(const QString &path)
         --found->second.pins;
     if (found->second.pins == 0 && !m_inTransaction)
         detachUnused();
+    // Inside a transaction the file stays attached until it ends (or until a
+    // full connection needs its place), as the transaction may hold it.
 }
 
 bool FolderConnection::isAttached(const QString &path) const
@@ -275,10 +313,10 @@ std::optional<TableSchema> FolderConnection::lookupSchema(const QString &tableNa
     return tablefile::FileSchema(path, display);
 }
 
+// Inside a transaction only files it has not touched can go: SQLite refuses
+// the others.
 void FolderConnection::detachUnused()
 {
-    if (m_inTransaction)
-        return;
     for (auto &[path, file] : m_files) {
         if (file.attached && file.pins == 0) {
             try {
@@ -296,13 +334,13 @@ void FolderConnection::begin()
 {
     if (m_inTransaction)
         throw EngineError(EngineMessage(text::SqlError, {QStringLiteral("a transaction is already active")}));
-    attachFolder();
     try {
         m_db.exec(QStringLiteral("BEGIN"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder);
+        throw MapFailure(failure, m_folder, m_folder);
     }
     m_inTransaction = true;
+    m_aborted = false;
     ++m_transactionSerial;
 }
 
@@ -310,12 +348,21 @@ void FolderConnection::commit()
 {
     if (!m_inTransaction)
         return;
+    if (aborted()) {
+        // Taken back already: nothing of it reaches the files.
+        rollback();
+        throw abortedError();
+    }
+    m_committing = true;
     try {
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (const DbFailure &failure) {
-        // A failed commit leaves the transaction open; the caller may roll back.
-        throw MapFailure(failure, m_folder);
+        m_committing = false;
+        // A failed commit leaves the transaction open (or taken back by
+        // SQLite); the caller rolls back.
+        throw MapFailure(failure, m_folder, m_folder);
     }
+    m_committing = false;
     m_inTransaction = false;
     detachUnused();
 }
@@ -324,13 +371,18 @@ void FolderConnection::rollback()
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false;
+    m_rollingBack = true;
     try {
         if (!m_db.autocommit())
             m_db.exec(QStringLiteral("ROLLBACK"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder);
+        m_rollingBack = false;
+        m_inTransaction = false;
+        throw MapFailure(failure, m_folder, m_folder);
     }
+    m_rollingBack = false;
+    m_inTransaction = false;
+    m_aborted = false;
     noteWrite();
     detachUnused();
     const std::vector<ConnectionListener *> listeners = m_listeners;
@@ -354,7 +406,7 @@ void FolderConnection::runKept(const QString &sql)
     try {
         statement->execute();
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder);
+        throw MapFailure(failure, m_folder, m_folder);
     }
 }
 
@@ -362,16 +414,22 @@ void FolderConnection::savepoint(const QString &name)
 {
     if (!m_inTransaction)
         throw EngineError(EngineMessage(text::SqlError, {QStringLiteral("no transaction is active")}));
+    if (aborted())
+        throw abortedError();
     runKept(QStringLiteral("SAVEPOINT %1").arg(QuoteId(name)));
 }
 
 void FolderConnection::release(const QString &name)
 {
+    if (aborted())
+        throw abortedError();
     runKept(QStringLiteral("RELEASE %1").arg(QuoteId(name)));
 }
 
 void FolderConnection::rollbackTo(const QString &name)
 {
+    if (aborted())
+        throw abortedError();
     runKept(QStringLiteral("ROLLBACK TO %1").arg(QuoteId(name)));
     runKept(QStringLiteral("RELEASE %1").arg(QuoteId(name)));
     noteWrite();

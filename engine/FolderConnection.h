@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DbHandle.h"
+#include "engine/EngineError.h"
 #include "engine/Schema.h"
 
 #include <QString>
@@ -25,10 +26,14 @@ public:
     virtual void afterRollback() = 0;
 };
 
-// The one SQLite connection of a session on a folder: an in-memory main
-// database with the files of the tables in use attached. Everything a
-// session does in one folder goes through it, so a transaction spans every
-// table of the folder (SQLite commits several attached files atomically).
+// The one SQLite connection of a session on a folder: a main database file
+// in the folder that is never written, with the files of the tables in use
+// attached. Everything a session does in one folder goes through it, so a
+// transaction spans every table of the folder: SQLite commits several
+// attached files atomically through a super-journal beside the main file.
+// A file is attached when first used, inside a transaction too, and let go
+// when no cursor uses it and no transaction holds it; only the files one
+// transaction touches count against SQLite's limit of attached files.
 class FolderConnection
 {
 public:
@@ -77,6 +82,9 @@ public:
     void release(const QString &name);
     void rollbackTo(const QString &name); // and releases it
     bool inTransaction() const { return m_inTransaction; }
+    // True when SQLite took the open transaction back after a failure: it
+    // can only be rolled back now.
+    bool aborted() const;
     quint64 transactionSerial() const { return m_transactionSerial; } // counts begun transactions
 
     // Counts writes through every connection of the process; cursors compare
@@ -111,8 +119,11 @@ private:
 
     void detachUnused();
     int attachedCount() const;
+    int maxAttached() const;
     void attach(const QString &path, Attachment &file, const QString &displayName);
-    void attachFolder();
+    EngineError abortedError() const;
+    static int onCommit(void *self);
+    static void onRollback(void *self);
 
     QString m_sessionName;
     QString m_folder;
@@ -120,6 +131,9 @@ private:
     std::map<QString, Attachment> m_files; // by path
     int m_nextSchema = 1;
     bool m_inTransaction = false;
+    bool m_committing = false;
+    bool m_rollingBack = false;
+    bool m_aborted = false;
     quint64 m_transactionSerial = 0;
     std::vector<ConnectionListener *> m_listeners;
     // Declared after m_db: statements are finalized before it closes.

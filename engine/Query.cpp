@@ -88,7 +88,7 @@ public:
     void unlock();
     int post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed);
     void remove(int row);
-    [[noreturn]] void fail(const DbFailure &failure, const QString &table) const { throw MapFailure(failure, table); }
+    [[noreturn]] void fail(const DbFailure &failure, const QString &table) const { throw MapFailure(failure, table, connection ? connection->folder() : QString()); }
 
     Query &q;
     std::shared_ptr<FolderConnection> connection;
@@ -294,12 +294,7 @@ void Query::Impl::lock(int row)
     if (lockedRowId == id)
         return;
     unlock();
-    const int retries = connection->lockRetryCount();
-    for (int attempt = 0; !locks->tryLock(id); ++attempt) {
-        if (attempt >= retries)
-            throw EngineError(EngineMessage(text::RecordInUse, {display}));
-        QThread::msleep(ulong(std::max(0, connection->lockWaitMs())));
-    }
+    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder());
     const auto storage = readBase(id);
     if (!storage) {
         locks->unlock(id);

@@ -1,8 +1,14 @@
 #include "engine/RecordLockFile.h"
 
+#include "engine/EngineText.h"
+#include "engine/FailureMap.h"
+
+#include <QThread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qpn::engine {
@@ -44,6 +50,17 @@ RecordLockFile::~RecordLockFile()
 bool RecordLockFile::tryLock(qint64 rowId)
 {
     return m_fd >= 0 && rowId > 0 && setLock(m_fd, F_WRLCK, rowId);
+}
+
+void RecordLockFile::lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder)
+{
+    if (m_fd < 0 && FolderIsReadOnly(folder))
+        throw StorageError(EngineError::Cause::FolderReadOnly, folder, EngineMessage(text::AccessDenied, {table}));
+    for (int attempt = 0; !tryLock(rowId); ++attempt) {
+        if (attempt >= retries)
+            throw EngineError(EngineMessage(text::RecordInUse, {table}));
+        QThread::msleep(ulong(std::max(0, waitMs)));
+    }
 }
 
 void RecordLockFile::unlock(qint64 rowId)

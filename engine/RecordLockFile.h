@@ -20,6 +20,10 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // One attempt; false when another cursor holds the record.
     bool tryLock(qint64 rowId);
+    // Waits for the record as a session does (retries × waitMs); throws the
+    // engine's "in use" text, or says the folder cannot be written when the
+    // lock file could not be made.
+    void lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder);
     void unlock(qint64 rowId);
     // Marks the table as open by this cursor.
     bool holdOpen();

@@ -68,7 +68,7 @@ public:
     std::optional<std::vector<QVariant>> masterValues() const; // canonical, for the detail columns
     void onMasterChanged();
 
-    [[noreturn]] void fail(const DbFailure &failure) const { throw MapFailure(failure, display); }
+    [[noreturn]] void fail(const DbFailure &failure) const { throw MapFailure(failure, display, connection->folder()); }
 
     Table &q;
     std::shared_ptr<FolderConnection> connection;
@@ -496,12 +496,7 @@ void Table::Impl::lock(int row)
     if (lockedRowId == id)
         return;
     unlock();
-    const int retries = connection->lockRetryCount();
-    for (int attempt = 0; !locks->tryLock(id); ++attempt) {
-        if (attempt >= retries)
-            throw EngineError(EngineMessage(text::RecordInUse, {display}));
-        QThread::msleep(ulong(std::max(0, connection->lockWaitMs())));
-    }
+    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder());
     // Inside a transaction a row read in it cannot have been changed by another
     // connection, and writes through this one clear the cache; otherwise read
     // the row again, as it is now.

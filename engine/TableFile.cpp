@@ -5,6 +5,7 @@
 #include "engine/DbStatement.h"
 #include "engine/EngineError.h"
 #include "engine/EngineText.h"
+#include "engine/FailureMap.h"
 #include "engine/ValueCodec.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 
 #include <map>
+#include <memory>
 
 namespace qpn::engine::tablefile {
 
@@ -195,7 +197,11 @@ TableSchema ReadSchema(sqlite3 *db, const QString &schemaName, const QString &di
         DbStatement read(db, QStringLiteral("SELECT value FROM %1QpnTableInfo WHERE key='schema'").arg(prefix(schemaName)));
         if (read.step())
             json = read.text(0);
-    } catch (const DbFailure &) {
+    } catch (const DbFailure &failure) {
+        // A file another program is writing is in use, not damaged.
+        const EngineError mapped = MapFailure(failure, displayName);
+        if (mapped.isStorageFailure())
+            throw mapped;
         throw EngineError(EngineMessage(text::HeaderCorrupt, {displayName}));
     }
     return SchemaFromJson(json, displayName);
@@ -286,9 +292,21 @@ TableSchema FileSchema(const QString &path, const QString &displayName)
         return found->second;
     TableSchema schema;
     try {
-        DbHandle db(path, true, false);
-        schema = ReadSchema(db.get(), QString(), displayName);
-    } catch (const DbFailure &) {
+        // Opened for writing where it can be, so a journal left beside the file
+        // by a crash is rolled back (or, its transaction committed, deleted)
+        // before the schema is read.
+        std::unique_ptr<DbHandle> db;
+        try {
+            db = std::make_unique<DbHandle>(path, !QFileInfo(path).isWritable(), false);
+        } catch (const DbFailure &) {
+            db = std::make_unique<DbHandle>(path, true, false);
+        }
+        db->setBusyTimeout(1500); // as long as a session waits for a lock
+        schema = ReadSchema(db->get(), QString(), displayName);
+    } catch (const DbFailure &failure) {
+        const EngineError mapped = MapFailure(failure, displayName, QFileInfo(path).absolutePath());
+        if (mapped.isStorageFailure())
+            throw mapped;
         throw EngineError(EngineMessage(text::HeaderCorrupt, {displayName}));
     }
     cache[path] = schema;

@@ -43,7 +43,7 @@ public:
             m_connection.handle().exec(QStringLiteral("SAVEPOINT qpn_schema_change"));
         } catch (const DbFailure &failure) {
             connection.unpin(m_path);
-            throw MapFailure(failure, m_display);
+            throw MapFailure(failure, m_display, m_connection.folder());
         } catch (...) {
             connection.unpin(m_path);
             throw;
@@ -65,7 +65,7 @@ public:
         try {
             DbStatement(m_connection.db(), sql).execute();
         } catch (const DbFailure &failure) {
-            throw MapFailure(failure, m_display);
+            throw MapFailure(failure, m_display, m_connection.folder());
         }
     }
     void finish()
@@ -74,7 +74,7 @@ public:
             tablefile::WriteSchema(m_connection.db(), m_schemaName, schema);
             m_connection.handle().exec(QStringLiteral("RELEASE qpn_schema_change"));
         } catch (const DbFailure &failure) {
-            throw MapFailure(failure, m_display);
+            throw MapFailure(failure, m_display, m_connection.folder());
         }
         m_done = true;
         m_connection.noteWrite();

@@ -173,6 +173,11 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
             table.cancel();
             throw CsvError(fault.message);
         } catch (const std::exception &error) {
+            // The disk, the folder or another program failed, not the line:
+            // the import stops on that, and its transaction is rolled back.
+            if (const auto *engineError = dynamic_cast<const engine::EngineError *>(&error);
+                engineError && engineError->isStorageFailure())
+                throw;
             // A failed post (a duplicate key) is laid at the key's column.
             const int at = column >= 0 && column < fields.size() ? column : 0;
             const QString name = fields.isEmpty() ? QString() : fields[at]->fieldName();

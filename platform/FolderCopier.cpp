@@ -127,14 +127,18 @@ void FolderCopier::addTree(const QString &path, const QString &target, const QSt
     }
 }
 
+DialogButton FolderCopier::askToReplace(Dialogs &dialogs, const QString &file)
+{
+    return dialogs.message(DialogKind::Confirmation, overwriteQuestion(file),
+                           {DialogButton::Yes, DialogButton::YesToAll, DialogButton::No, DialogButton::Cancel},
+                           QStringLiteral("ファイルの置き換え"));
+}
+
 bool FolderCopier::mayReplace(const QString &target, Result &result)
 {
     if (m_replaceAll)
         return true;
-    const DialogButton answer = m_dialogs.message(DialogKind::Confirmation, overwriteQuestion(target),
-                                                  {DialogButton::Yes, DialogButton::YesToAll, DialogButton::No,
-                                                   DialogButton::Cancel},
-                                                  QStringLiteral("ファイルの置き換え"));
+    const DialogButton answer = askToReplace(m_dialogs, target);
     switch (answer) {
     case DialogButton::YesToAll:
         m_replaceAll = true;

@@ -33,6 +33,9 @@ public:
     Result copy(const QString &source, const QString &destinationFolder);
 
     static QString overwriteQuestion(const QString &file);
+    // Asks whether to replace an existing file: Yes, YesToAll, No, or Cancel
+    // (also for a box closed without a choice).
+    static DialogButton askToReplace(Dialogs &dialogs, const QString &file);
 
 private:
     struct Item

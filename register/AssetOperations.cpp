@@ -1,6 +1,7 @@
 #include "register/AssetOperations.h"
 
 #include "depreciation/AssetCalculation.h"
+#include "depreciation/BatchTransactions.h"
 #include "depreciation/CalculationStopped.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -346,34 +347,25 @@ int AssetOperations::recalculateAll()
                               table.fieldByName(QStringLiteral("国補期首簿価")).asCurrency()});
         table.close();
     }
-    // Each asset is a savepoint of a transaction committed every few thousand
-    // assets: a failure takes back that asset alone and keeps the ones before
-    // it, without a disk sync per asset.
-    constexpr int CommitEvery = 2048;
     m_stoppedAssetId = 0;
     AssetCalculation calculation(database());
-    std::optional<engine::Transaction> transaction;
+    BatchTransactions batch(database());
     int done = 0;
     try {
         for (const Opening &asset : assets) {
-            if (!transaction)
-                transaction.emplace(database());
-            calculation.calculate(asset.id, 1, asset.book, asset.subsidy);
-            if (++done % CommitEvery == 0) {
-                transaction->commit();
-                transaction.reset();
-            }
+            batch.asset([&] { calculation.calculate(asset.id, 1, asset.book, asset.subsidy); });
+            ++done;
         }
+        batch.finish();
     } catch (const CalculationStopped &stop) {
-        // Its message has been shown; the rest of the run is abandoned.
+        // Its message has been shown; the assets before it are kept and the
+        // rest of the run is abandoned.
         m_stoppedAssetId = stop.assetId();
+        batch.stop();
     } catch (...) {
-        if (transaction)
-            transaction->commit();
+        batch.fail();
         throw;
     }
-    if (transaction)
-        transaction->commit();
     return done;
 }
 

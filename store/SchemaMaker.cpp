@@ -1,10 +1,15 @@
 #include "store/SchemaMaker.h"
 
+#include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "lib/Dialogs.h"
+#include "store/MissingTableRefused.h"
 #include "store/SchemaScripts.h"
 #include "store/SeedLists.h"
+
+#include <QDir>
 
 namespace qpn {
 
@@ -47,7 +52,49 @@ void seedIfEmpty(const QString &folder, const QString &tableName, const QStringL
     table.close();
 }
 
+// The tables every layout of the register has had; the classification,
+// location and print-setting tables came with later upgrades, and an older
+// data folder without them gets them silently.
+const QStringList &coreTables()
+{
+    static const QStringList names{QStringLiteral("daicyoA"), QStringLiteral("daicyoB"), QStringLiteral("kamoku"),
+                                   QStringLiteral("Bumon"), QStringLiteral("Ukeire")};
+    return names;
+}
+
+bool holdsRows(const QString &folder, const QString &name)
+{
+    engine::Table table;
+    openTable(table, folder, name);
+    return !table.isEmpty();
+}
+
 } // namespace
+
+void SchemaMaker::checkMissingTables(const QString &dataFolder) const
+{
+    const QString folder = engine::Database::folderFor(dataFolder);
+    QStringList missing;
+    bool rows = false;
+    for (const QString &name : coreTables()) {
+        if (engine::tablefile::Locate(folder, name).isEmpty())
+            missing << name;
+        else
+            rows = rows || holdsRows(dataFolder, name);
+    }
+    if (missing.isEmpty() || !rows || m_missingTables == MissingTables::Create)
+        return;
+    for (const QString &name : std::as_const(missing)) {
+        const QString file = QDir::toNativeSeparators(engine::tablefile::NewPath(folder, name));
+        if (m_missingTables == MissingTables::Refuse)
+            throw MissingTableRefused(file + QStringLiteral("が見つかりません。"));
+        const DialogButton answer =
+            MessageDlg(file + QStringLiteral("が見つかりません。空のテーブルを作成して続けますか？"),
+                       DialogKind::Confirmation, {DialogButton::Yes, DialogButton::No});
+        if (answer != DialogButton::Yes)
+            throw MissingTableRefused(file + QStringLiteral("が見つかりません。"));
+    }
+}
 
 void SchemaMaker::MakeHeadM(const QString &baseFolder)
 {
@@ -56,6 +103,7 @@ void SchemaMaker::MakeHeadM(const QString &baseFolder)
 
 void SchemaMaker::MakeTBL(const QString &dataFolder)
 {
+    checkMissingTables(dataFolder);
     execute(dataFolder, DataTablesScript());
     runUpgradeSteps(dataFolder);
     seedAccounts(dataFolder);

@@ -12,6 +12,14 @@ namespace qpn {
 class SchemaMaker
 {
 public:
+    // What MakeTBL does with a table missing from a data folder whose other
+    // tables hold rows (a file deleted or moved away): asks through the dialog
+    // seam whether to create it empty, creates it, or refuses. Refusing (or
+    // the answer No) throws MissingTableRefused before anything is created.
+    // A new or empty data folder gets its tables without a question.
+    enum class MissingTables { Ask, Create, Refuse };
+    void setMissingTables(MissingTables policy) { m_missingTables = policy; }
+
     // Creates HeadM in the base folder when it does not exist.
     void MakeHeadM(const QString &baseFolder);
     // Creates the data tables, upgrades them and seeds the lists; the folder
@@ -23,10 +31,12 @@ public:
     QList<int> appliedSteps() const { return m_appliedSteps; }
 
 private:
+    void checkMissingTables(const QString &dataFolder) const;
     void runUpgradeSteps(const QString &dataFolder);
     void seedAccounts(const QString &dataFolder);
 
     QList<int> m_appliedSteps;
+    MissingTables m_missingTables = MissingTables::Ask;
 };
 
 } // namespace qpn

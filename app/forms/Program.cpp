@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "app/TDM.h"
 #include "app/forms/TMain.h"
+#include "engine/Database.h"
 #include "app/forms/TPassChk.h"
 #include "depreciation/forms/Tkoushin.h"
 #include "lib/AppOptions.h"
@@ -20,6 +21,10 @@
 #include "reports/forms/TPshisandaicyo4.h"
 #include "reports/forms/TIchiranhyouPrint.h"
 #include "store/SchemaMaker.h"
+#include "store/TReIndex.h"
+#include "store/forms/TConvData.h"
+#include "store/forms/TdataBackUpB.h"
+#include "lib/Dialogs.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -59,6 +64,21 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button10"), [this] { TMaster1::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button11"), [this] { TMaster2::Execute(m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button16"), [this] { TMaster3::Execute(m_main.get()); });
+
+    // Maintenance: table repair after its warning.
+    m_main->setMenuAction(QStringLiteral("BitBtn5"), [this] {
+        if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
+            == DialogButton::Yes)
+            TReIndex(m_dm->dataDatabase().folder()).Work();
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
+        TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());
+        ExecModal(form);
+    });
+    m_main->setMenuAction(QStringLiteral("BitBtn4"), [this] {
+        TConvData form(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get());
+        ExecModal(form);
+    });
 
     // The reports.
     m_main->setMenuAction(QStringLiteral("Button1"), [this] { TIchiranhyouPrint::Execute(reportContext(), m_main.get()); });

@@ -29,11 +29,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace qpn;
 
@@ -262,27 +264,30 @@ int main(int argc, char **argv)
     const Timing made = measure([&] { generate(assets); });
     std::printf("register: %d assets generated in %.2f s (%s)\n", assets, made.wall,
                 qPrintable(base));
-    std::printf("%-34s %10s %10s %10s %10s %9s\n", "run", "wall s", "cpu s", "assets/s", "rows",
-                "peak MB");
-
+    // Every run is printed with its ratio to the floor, which needs the number
+    // of year rows the runs write: the floor is measured after them.
+    struct Result
+    {
+        const char *name;
+        Timing timing;
+        int assetsCalculated;
+        int rows;
+        double peak;
+        bool completed;
+        int messages;
+    };
+    std::vector<Result> results;
     BatchRun batch(database);
-    int rows = 0;
-    double recalculation = 0;
     const auto run = [&](const char *name, int subsidyRule, BatchRun::Choice choice) {
         options.SubsidyResidual = subsidyRule;
         dialogs.messages = 0;
         resetPeak();
         BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
         const Timing t = measure([&] { outcome = batch.run(choice); });
-        rows = yearRowCount(data);
-        if (choice == BatchRun::Recalculate)
-            recalculation = t.wall;
-        std::printf("%-34s %10.2f %10.2f %10.0f %10d %9.1f%s\n", name, t.wall, t.cpu,
-                    batch.assetsCalculated() / t.wall, rows, peakMegabytes(),
-                    outcome == BatchRun::Outcome::Completed ? "" : "  (did not complete)");
-        if (dialogs.messages > 0)
-            std::printf("%-34s %d messages of the passes\n", "", dialogs.messages);
+        results.push_back({name, t, batch.assetsCalculated(), yearRowCount(data), peakMegabytes(),
+                           outcome == BatchRun::Outcome::Completed, dialogs.messages});
     };
+    run("first calculation (empty year table)", 0, BatchRun::Recalculate);
     run("calc --recalculate, subsidy rule 0", 0, BatchRun::Recalculate);
     run("calc (protected), subsidy rule 0", 0, BatchRun::Protect);
     run("calc --recalculate, subsidy rule 1", 1, BatchRun::Recalculate);
@@ -290,10 +295,27 @@ int main(int argc, char **argv)
     run("calc (protected), subsidy rule 2", 2, BatchRun::Protect);
 
     resetPeak();
-    const Timing floorTiming =
-        floorWrite(QDir(base).filePath(QStringLiteral("floor.sqlite")), rows);
-    std::printf("%-34s %10.2f %10.2f %10s %10d %9.1f\n", "floor: one prepared INSERT",
-                floorTiming.wall, floorTiming.cpu, "", rows, peakMegabytes());
-    std::printf("last recalculation / floor: %.1fx (wall)\n", recalculation / floorTiming.wall);
+    const int rows = results.front().rows;
+    const Timing floorTiming = floorWrite(QDir(base).filePath(QStringLiteral("floor.sqlite")), rows);
+    const double floorPeak = peakMegabytes();
+
+    std::printf("%-38s %8s %8s %9s %8s %8s %8s %8s\n", "run", "wall s", "cpu s", "assets/s", "rows", "peak MB",
+                "x floor", "(cpu)");
+    double worst = 0;
+    double worstCpu = 0;
+    for (const Result &r : results) {
+        const double ratio = r.timing.wall / floorTiming.wall;
+        const double cpuRatio = r.timing.cpu / floorTiming.cpu;
+        worst = std::max(worst, ratio);
+        worstCpu = std::max(worstCpu, cpuRatio);
+        std::printf("%-38s %8.2f %8.2f %9.0f %8d %8.1f %7.2fx %7.2fx%s\n", r.name, r.timing.wall, r.timing.cpu,
+                    r.assetsCalculated / r.timing.wall, r.rows, r.peak, ratio, cpuRatio,
+                    r.completed ? "" : "  (did not complete)");
+        if (r.messages > 0)
+            std::printf("%-38s %d messages of the passes\n", "", r.messages);
+    }
+    std::printf("%-38s %8.2f %8.2f %9s %8d %8.1f %7.2fx %7.2fx\n", "floor: one prepared INSERT", floorTiming.wall,
+                floorTiming.cpu, "", rows, floorPeak, 1.0, 1.0);
+    std::printf("worst run / floor: %.2fx wall, %.2fx cpu\n", worst, worstCpu);
     return 0;
 }

@@ -63,5 +63,16 @@ sql 'SELECT ID FROM kamoku' --param X=1 >/dev/null 2>&1; check "unused param" "2
 "$qpn" --base "$base" init --accounts other >/dev/null 2>&1; check "bad --accounts" "2" "$?"
 "$qpn" --base "$base" init --name "　 " >/dev/null 2>&1; check "blank name" "2" "$?"
 
+# A deleted asset table beside year rows: init refuses, naming the file, and
+# creates it empty only when told to.
+sql "INSERT INTO daicyoB (ID, Sub, Nendo) VALUES (1, 0, 2024)" || fail "year row insert failed"
+rm "$base/QPNdata/daicyoA.DAT"
+err=$("$qpn" --base "$base" init 2>&1 >/dev/null); check "missing table refused" "1" "$?"
+case $err in *"QPNdata/daicyoA.DATが見つかりません。"*"--create-missing"*) ;; *) fail "missing table message: $err" ;; esac
+[ -e "$base/QPNdata/daicyoA.DAT" ] && fail "the missing table was created"
+"$qpn" --base "$base" init --create-missing >/dev/null 2>&1; check "--create-missing" "0" "$?"
+check "empty asset table" "N
+0" "$(sql 'SELECT COUNT(*) AS N FROM daicyoA')"
+
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "all checks passed"

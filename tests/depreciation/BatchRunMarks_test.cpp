@@ -72,7 +72,7 @@ TEST_F(BatchRunMarks, RecalculationClearsTheMarksOfRowsItDoesNotCalculate)
     EXPECT_EQ(count(QStringLiteral("F1 is not null and Nendo >= 2021")), 0);
 }
 
-TEST_F(BatchRunMarks, AnAssetThatCannotBeSavedIsTakenBackWhole)
+TEST_F(BatchRunMarks, AnAssetThatCannotBeSavedTakesBackTheOpenTransaction)
 {
     for (const int id : {1, 2, 3}) {
         AssetData asset;
@@ -102,7 +102,9 @@ TEST_F(BatchRunMarks, AnAssetThatCannotBeSavedIsTakenBackWhole)
     }
     session.setLockRetryCount(retries);
     EXPECT_EQ(error, QStringLiteral("Record in the table 'daicyoA' is in use by another user"));
-    EXPECT_EQ(count(QStringLiteral("ID = 1")), 10);
+    // A failure that is no failed check writes nothing more: the assets of the
+    // open transaction go with it, as after the last commit.
+    EXPECT_EQ(count(QStringLiteral("ID = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("ID = 2")), 0);
     EXPECT_EQ(count(QStringLiteral("ID = 3")), 0);
     held.cancel();

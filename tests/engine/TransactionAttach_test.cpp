@@ -112,3 +112,86 @@ TEST_F(TransactionAttach, RepeatedStatementsSeeNewValuesAndColumns)
 
 } // namespace
 } // namespace qpn::engine
+
+namespace qpn::engine {
+namespace {
+
+// A folder of fifteen tables, more than SQLite attaches to one connection at
+// once (the register's ten, the two report work tables and a few more): every
+// table is usable, and one transaction over as many files as SQLite attaches
+// commits or rolls back in all of them.
+class ManyTables : public EngineFixture
+{
+protected:
+    static constexpr int Tables = 15;
+    static QString name(int i) { return QStringLiteral("T%1").arg(i, 2, 10, QChar(u'0')); }
+
+    void SetUp() override
+    {
+        for (int i = 1; i <= Tables; ++i) {
+            TableSchema schema = accounts();
+            schema.name = name(i);
+            create(schema);
+        }
+    }
+
+    void addRow(int table, int id)
+    {
+        Table t;
+        t.setDatabaseName(QStringLiteral("AAA"));
+        t.setSessionName(m_session.name());
+        t.setTableName(name(table));
+        t.open();
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.post();
+    }
+
+    int rows(int table)
+    {
+        Table t;
+        t.setDatabaseName(folder());
+        t.setTableName(name(table));
+        t.open();
+        return t.recordCount();
+    }
+
+    Session m_session{QStringLiteral("MANY")};
+};
+
+TEST_F(ManyTables, EveryTableIsUsableAndOneTransactionSpansTheFilesItTouches)
+{
+    Database data(m_session, "AAA", folder());
+    for (int i = 1; i <= Tables; ++i)
+        addRow(i, 1);
+    // The first ten in one transaction rolled back, the last ten in one committed.
+    {
+        Transaction transaction(data);
+        for (int i = 1; i <= 10; ++i)
+            addRow(i, 2);
+    }
+    {
+        Transaction transaction(data);
+        for (int i = Tables - 9; i <= Tables; ++i)
+            addRow(i, 3);
+        transaction.commit();
+    }
+    for (int i = 1; i <= Tables; ++i)
+        EXPECT_EQ(rows(i), i > Tables - 10 ? 2 : 1) << name(i).toStdString();
+}
+
+TEST_F(ManyTables, ATransactionBeyondTheAttachLimitSaysSoAndKeepsItsFiles)
+{
+    Database data(m_session, "AAA", folder());
+    Transaction transaction(data);
+    for (int i = 1; i <= 10; ++i)
+        addRow(i, 2);
+    EXPECT_EQ(errorOf([&] { addRow(11, 2); }),
+              "Too many operating system files open while attempting to open the table 'T11'");
+    transaction.commit();
+    EXPECT_EQ(rows(10), 1);
+    EXPECT_EQ(rows(11), 0);
+}
+
+} // namespace
+} // namespace qpn::engine

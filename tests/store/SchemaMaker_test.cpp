@@ -3,6 +3,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/Table.h"
+#include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
 
 #include <QDir>
@@ -290,4 +291,58 @@ TEST(SchemaMaker, EngineFailureReachesTheCaller)
         EXPECT_TRUE(error.message().contains(QStringLiteral("kamoku"))) << error.message().toStdString();
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// A register whose asset table was deleted while the year table still holds
+// rows: the table is not silently recreated empty.
+TEST(SchemaMaker, AMissingTableBesideRowsIsCreatedOnlyWhenAllowed)
+{
+    using Policy = SchemaMaker::MissingTables;
+    struct Case { const char *name; Policy policy; QList<DialogButton> answers; bool created; };
+    const Case cases[] = {
+        {"asked, Yes", Policy::Ask, {DialogButton::Yes}, true},
+        {"asked, No", Policy::Ask, {DialogButton::No}, false},
+        {"refused (qpn init)", Policy::Refuse, {}, false},
+        {"created (qpn init --create-missing)", Policy::Create, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RegisterFolder folder;
+        makeAll(folder, {DialogButton::Yes});
+        {
+            engine::Table years;
+            years.setDatabaseName(folder.data());
+            years.setTableName(QStringLiteral("daicyoB"));
+            years.open();
+            years.append();
+            years.fieldByName(QStringLiteral("ID")).setAsInteger(1);
+            years.fieldByName(QStringLiteral("Sub")).setAsInteger(0);
+            years.post();
+        }
+        const QString file = folder.data() + QStringLiteral("/daicyoA.DAT");
+        ASSERT_TRUE(QFile::remove(file));
+
+        ScriptedDialogs dialogs(c.answers);
+        const ScopedDialogs scope(dialogs);
+        SchemaMaker maker;
+        maker.setMissingTables(c.policy);
+        QString refusal;
+        try {
+            maker.MakeTBL(folder.data());
+        } catch (const MissingTableRefused &refused) {
+            refusal = refused.message();
+        }
+        EXPECT_EQ(QFile::exists(file), c.created);
+        EXPECT_EQ(refusal.isEmpty(), c.created);
+        if (!c.created) {
+            EXPECT_EQ(refusal, QDir::toNativeSeparators(file) + QStringLiteral("が見つかりません。"));
+        }
+        if (c.policy == Policy::Ask) {
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_EQ(dialogs.shown().first().text,
+                      QDir::toNativeSeparators(file) + QStringLiteral("が見つかりません。空のテーブルを作成して続けますか？"));
+        } else {
+            EXPECT_TRUE(dialogs.shown().isEmpty());
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "lib/Currency.h"
+#include "store/SchemaMaker.h"
 #include "store/SchemaScripts.h"
 
 #include <QDate>
@@ -24,6 +25,16 @@ RegisterFolder::RegisterFolder()
 {
     if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("QPNdata")))
         throw std::runtime_error("cannot create a temporary register folder");
+}
+
+void MakeRegister(const RegisterFolder &folder)
+{
+    ScriptedDialogs dialogs({DialogButton::Yes});
+    const ScopedDialogs scope(dialogs);
+    SchemaMaker maker;
+    maker.MakeHeadM(folder.base());
+    maker.MakeTBL(folder.data());
+    AppendRow(folder.base(), QStringLiteral("HeadM"), {QStringLiteral("meisyou")}, {QStringLiteral("法人")});
 }
 
 const QStringList &DataTableNames()

@@ -51,6 +51,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A register made as start-up makes it (social-welfare accounts), with its header row.
+void MakeRegister(const RegisterFolder &folder);
+
 // The ten tables of the data folder.
 const QStringList &DataTableNames();
 

@@ -4,13 +4,16 @@
 #include "engine/Database.h"
 #include "app/forms/TMain.h"
 #include "depreciation/forms/Tkoushin.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedModals.h"
+#include "store/TReIndex.h"
 #include "register/forms/MasterListForm.h"
 #include "register/forms/THead.h"
 #include "tests/app/forms/AppFixture.h"
 
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,36 @@ TEST(Program, SheetButtonsOpenTheirFormsAndPreviews)
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_EQ(increaseCaption, QStringLiteral("資産増加表印刷"));
     AppOptions() = AppOptionsData();
+}
+
+// Table repair asks first; backup and the (hidden) conversion open their forms.
+TEST(Program, MaintenanceButtonsRepairAndOpenTheirForms)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogButton::No);
+    menuButton(program.main(), "BitBtn5")->click();
+    dialogs.answer(DialogButton::Yes);
+    menuButton(program.main(), "BitBtn5")->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{TReIndex::Warning(), TReIndex::Warning(),
+                                            QStringLiteral("データ修復及びインデックスの再構築が終わりました。")}));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("QPNdata/daicyoB.DAT.bak"))));
+
+    ScriptedModals modals;
+    for (const char *form : {"dataBackUpB", "ConvData"})
+        modals.expect(QString::fromLatin1(form), [](QDialog &dialog) {
+            dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+    menuButton(program.main(), "BitBtn8")->click();
+    EXPECT_TRUE(menuButton(program.main(), "BitBtn4")->isHidden());
+    program.main().Label5DblClick();
+    menuButton(program.main(), "BitBtn4")->click();
+    EXPECT_EQ(modals.shown(), (QStringList{QStringLiteral("dataBackUpB"), QStringLiteral("ConvData")}));
+    EXPECT_EQ(modals.pending(), 0);
 }
 
 } // namespace

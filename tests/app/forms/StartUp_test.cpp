@@ -218,6 +218,22 @@ TEST(StartUp, EachExitShowsItsMessageAndEndsTheProgram)
         EXPECT_FALSE(QFileInfo::exists(folder.filePath("HeadM.DAT")));
     }
     {
+        SCOPED_TRACE("asset table deleted beside the rows of the others, not to be recreated");
+        WorkingFolder folder;
+        folder.addProgramFile();
+        MakeRegister(folder.path());
+        const QString assets = folder.filePath("QPNdata/daicyoA.DAT");
+        ASSERT_TRUE(QFile::remove(assets));
+        ProgramRig rig;
+        ScriptedDialogs dialogs;
+        dialogs.answer(B::No);
+        EXPECT_EQ(rig.startUp.run(), Outcome::Ended);
+        EXPECT_EQ(dialogs.texts(), QStringList{QDir::toNativeSeparators(QFileInfo(assets).absoluteFilePath())
+                                               + "が見つかりません。空のテーブルを作成して続けますか？"});
+        EXPECT_EQ(rig.startUp.exitCode(), 1);
+        EXPECT_FALSE(QFileInfo::exists(assets));
+    }
+    {
         SCOPED_TRACE("started from another working folder without the program file");
         WorkingFolder folder;
         ProgramRig rig;

@@ -13,6 +13,7 @@
 #include "register/forms/TMaster1.h"
 #include "register/forms/TMaster2.h"
 #include "register/forms/TMaster3.h"
+#include "register/forms/Tinput.h"
 #include "register/forms/Tkamoku.h"
 #include "register/forms/Tukeire.h"
 #include "reports/forms/ListReportForms.h"
@@ -56,6 +57,7 @@ void Program::wireMenu()
         ExecModal(form);
     });
     m_main->setMenuAction(QStringLiteral("Button7"), [this] { ExecModal(*m_koushin); });
+    m_main->setMenuAction(QStringLiteral("BitBtn1"), [this] { Tinput::Execute(m_main.get()); });
 
     // The master lists.
     m_main->setMenuAction(QStringLiteral("Button2"), [this] { Tkamoku::Execute(m_main.get()); });

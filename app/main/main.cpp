@@ -1,14 +1,18 @@
+#include "app/SampleRegister.h"
 #include "app/forms/Program.h"
 #include "app/forms/QpnApplication.h"
 #include "app/forms/TMain.h"
 #include "lib/Dialogs.h"
 #include "platform/forms/WidgetDialogs.h"
+#include "register/forms/Tinput.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -46,6 +50,32 @@ int screenshots(qpn::TMain &main, const QString &folder)
     return 0;
 }
 
+// The entry window's four pages over a small sample register built in a
+// temporary folder, saved as DIR/asset-entry-1.png to DIR/asset-entry-4.png.
+int entryScreenshots(const QString &folder)
+{
+    QTemporaryDir register_;
+    if (!register_.isValid())
+        return 1;
+    qpn::SampleRegister::build(register_.path());
+    qpn::Tinput form(QDir(register_.path()).filePath(QStringLiteral("QPNdata")), register_.path());
+    form.show();
+    QCoreApplication::processEvents();
+    form.Edit1->setText(QStringLiteral("2"));
+    form.Edit1Enter();
+    for (int page = 0; page < 4; ++page) {
+        form.PageControl1->setCurrentIndex(page);
+        if (page == 2)
+            form.ButtonSearchClick();
+        QCoreApplication::processEvents();
+        const QString file = QDir(folder).filePath(QStringLiteral("asset-entry-%1.png").arg(page + 1));
+        if (!form.grab().save(file))
+            return 1;
+    }
+    form.close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,7 +90,8 @@ int main(int argc, char **argv)
     const qsizetype shotAt = args.indexOf(QStringLiteral("--screenshot"));
     if (shotAt > 0 && shotAt + 1 < args.size()) {
         qpn::TMain main;
-        return screenshots(main, args.at(shotAt + 1));
+        const int failed = screenshots(main, args.at(shotAt + 1));
+        return failed ? failed : entryScreenshots(args.at(shotAt + 1));
     }
 
     qpn::Program program;

@@ -49,7 +49,7 @@ TEST(Program, SettingsAndCalculationButtonsOpenTheirForms)
     EXPECT_EQ(modals.pending(), 0);
 }
 
-// Each master-list button opens its list; the list's close button closes it.
+// Each master-list button and 資産登録 open their window; its close button closes it.
 TEST(Program, MasterListButtonsOpenTheirLists)
 {
     test::WorkingFolder folder;
@@ -59,7 +59,7 @@ TEST(Program, MasterListButtonsOpenTheirLists)
 
     const std::pair<const char *, const char *> buttons[] = {
         {"Button2", "Tkamoku"}, {"Button3", "TBumon"},   {"Button4", "Tukeire"},
-        {"Button10", "TMaster1"}, {"Button11", "TMaster2"}, {"Button16", "TMaster3"},
+        {"Button10", "TMaster1"}, {"Button11", "TMaster2"}, {"Button16", "TMaster3"}, {"BitBtn1", "Tinput"},
     };
     ScriptedModals modals;
     QStringList expected;

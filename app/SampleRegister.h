@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace qpn
+{
+
+// A small register for pictures of the program: the header with fiscal year
+// 2025 from 1 April, a handful of assets of every method (one with a national
+// subsidy, one disposed), every asset calculated. Sets AppOptions to match.
+class SampleRegister
+{
+public:
+    // Builds the register in baseFolder (HeadM there, the tables in QPNdata).
+    static void build(const QString &baseFolder);
+};
+
+} // namespace qpn

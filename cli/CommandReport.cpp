@@ -6,6 +6,7 @@
 #include "platform/report/ReportFiles.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportWorkbook.h"
+#include "reports/AssetLabels.h"
 #include "reports/AssetListReport.h"
 #include "reports/ConsumablesReport.h"
 #include "reports/DisposedListReport.h"
@@ -13,6 +14,7 @@
 #include "reports/LedgerSheets.h"
 #include "reports/MovementTables.h"
 #include "reports/PrintChoice.h"
+#include "reports/StatementReport.h"
 
 #include <QDir>
 #include <QHash>
@@ -48,6 +50,7 @@ struct ReportOption
     QString name;
     QStringList values; // empty: any whole number
     QString defaultValue;
+    bool flag = false; // present or absent, no value
 };
 
 struct ReportEntry
@@ -107,14 +110,24 @@ const QList<ReportEntry> &reports()
     static const QList<ReportEntry> entries{
         {QStringLiteral("asset-list"),
          QStringLiteral("資産台帳一覧表 (styles 0 汎用様式, 1 汎用様式（メモ付き）, 2 社会福祉法人様式, "
-                        "3 社会福祉法人様式（２段表示）, 4 エクセル出力: the 53 columns, --xlsx only)"),
-         {{QStringLiteral("--style"), {"0", "1", "2", "3", "4"}, QString()},
+                        "3 社会福祉法人様式（２段表示）, 4 エクセル出力: the 53 columns, --xlsx only, "
+                        "5 移行時調整様式（社福23年度基準）, 6 社福対応　別紙3（⑧）: refreshes the assets' locations)"),
+         {{QStringLiteral("--style"), {"0", "1", "2", "3", "4", "5", "6"}, QString()},
           {QStringLiteral("--order"), {"date", "number"}, QStringLiteral("date")},
           {QStringLiteral("--page-break"), {"yes", "no"}, QStringLiteral("yes")}},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              const AssetListOptions options = assetListOptions(request);
              if (options.style == 4)
                  throw UsageError("style 4 writes a workbook: give --xlsx FILE");
+             if (options.style >= 5) {
+                 StatementOptions statement;
+                 statement.style = options.style;
+                 statement.order = options.order;
+                 statement.pageBreak = options.pageBreak;
+                 statement.subsidyResidual = StatementReport::readSubsidyResidual(request.baseFolder);
+                 return StatementReport::layout(request.dataFolder, headerFor(request, -1), statement, fonts,
+                                                request.progress);
+             }
              return AssetListReport::layout(request.dataFolder, headerFor(request, 0), options, fonts,
                                             request.progress);
          },
@@ -125,6 +138,29 @@ const QList<ReportEntry> &reports()
              AssetListReport::writeWorkbook(request.dataFolder, headerFor(request, 0), options.order, xlsx);
              return true;
          }},
+        {QStringLiteral("labels"),
+         QStringLiteral("固定資産ラベル (A-ONE 28311: 2列6段, 72230: 3列10段; --outline: the labels' outlines alone)"),
+         {{QStringLiteral("--sheet"), {"28311", "72230"}, QString()},
+          {QStringLiteral("--from"), {}, QStringLiteral("0")},
+          {QStringLiteral("--to"), {}, QStringLiteral("0")},
+          {QStringLiteral("--top"), {}, QStringLiteral("0")},
+          {QStringLiteral("--left"), {}, QStringLiteral("0")},
+          {QStringLiteral("--outline"), {}, QString(), true}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             LabelRun run;
+             run.sheet = request.options.value(QStringLiteral("--sheet")) == QLatin1String("72230")
+                             ? LabelSheet::Sheet72230
+                             : LabelSheet::Sheet28311;
+             run.from = request.options.value(QStringLiteral("--from")).toInt();
+             run.to = request.options.value(QStringLiteral("--to")).toInt();
+             run.top = request.options.value(QStringLiteral("--top")).toInt();
+             run.left = request.options.value(QStringLiteral("--left")).toInt();
+             if (request.options.contains(QStringLiteral("--outline")))
+                 return AssetLabels::outline(run, fonts);
+             return AssetLabels::layout(request.dataFolder, headerFor(request, -1).meisyou, run, fonts,
+                                        request.progress);
+         },
+         {}},
         {QStringLiteral("disposed"), QStringLiteral("廃棄資産一覧表 (廃棄した固定資産の一覧表)"), {},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              return DisposedListReport::layout(request.dataFolder, headerFor(request, -1), fonts, request.progress);
@@ -195,9 +231,11 @@ void printHelp(QTextStream &out)
     for (const ReportEntry &entry : reports()) {
         out << "  " << entry.name;
         for (const ReportOption &option : entry.options) {
-            out << ' ' << (option.defaultValue.isEmpty() ? "" : "[") << option.name << ' '
-                << (option.values.isEmpty() ? QStringLiteral("N") : option.values.join(QLatin1Char('|')))
-                << (option.defaultValue.isEmpty() ? "" : "]");
+            const bool optional = option.flag || !option.defaultValue.isEmpty();
+            out << ' ' << (optional ? "[" : "") << option.name;
+            if (!option.flag)
+                out << ' ' << (option.values.isEmpty() ? QStringLiteral("N") : option.values.join(QLatin1Char('|')));
+            out << (optional ? "]" : "");
         }
         if (entry.departmentChoice)
             out << " [--by-department|--total]";
@@ -254,18 +292,19 @@ int runReport(CliContext &context)
         request.baseFolder = context.baseFolder;
         request.dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
         for (const ReportOption &option : entry->options) {
+            if (option.flag) {
+                if (TakeFlag(args, option.name))
+                    request.options.insert(option.name, QStringLiteral("yes"));
+                continue;
+            }
             QString value = option.defaultValue;
             const bool given = TakeOption(args, option.name, value);
             if (!given && option.defaultValue.isEmpty())
                 throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
-            if (option.values.isEmpty()) {
-                bool whole = false;
-                value.trimmed().toInt(&whole);
-                if (!whole)
-                    throw UsageError(QStringLiteral("%1 %2: expected a whole number").arg(option.name, value).toStdString());
-                value = value.trimmed();
-            } else if (!option.values.contains(value))
-                throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.join(QLatin1Char('|'))).toStdString());
+            bool whole = false;
+            value.toInt(&whole);
+            if (option.values.isEmpty() ? !whole : !option.values.contains(value))
+                throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.isEmpty() ? QStringLiteral("a whole number") : option.values.join(QLatin1Char('|'))).toStdString());
             request.options.insert(option.name, value);
         }
         if (entry->departmentChoice) {

@@ -21,6 +21,7 @@
 #include "reports/forms/TPrintsettei.h"
 #include "reports/forms/TPshisandaicyo4.h"
 #include "reports/forms/TIchiranhyouPrint.h"
+#include "reports/forms/TshisanLabel.h"
 #include "store/SchemaMaker.h"
 #include "store/TReIndex.h"
 #include "store/forms/TConvData.h"
@@ -86,6 +87,7 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button1"), [this] { TIchiranhyouPrint::Execute(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button5"),
                           [this] { ListReportForms::TPshisandaicyo5(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button8"), [this] { TshisanLabel::Execute(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button15"),
                           [this] { ListReportForms::TPshisandaicyo2C(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button6"), [this] { TDaicyoInsatu::Execute(reportContext(), m_main.get()); });

@@ -34,6 +34,7 @@ QString ReportFonts::installedFamily(const QString &designFamily)
         {QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho")},
         {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")},
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, // metric-compatible
     };
     return map.value(designFamily, designFamily);
 }

@@ -6,6 +6,8 @@
 #include "platform/forms/ModalForms.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/report/ReportFonts.h"
+#include "reports/LocationRefresh.h"
+#include "reports/StatementReport.h"
 #include "reports/forms/ReportRunner.h"
 
 #include <QCoreApplication>
@@ -16,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace qpn {
-
-namespace {
-
-// Styles 5 and 6 (the statements) stay off until they are built.
-constexpr int PrintedStyles = 5;
-
-} // namespace
 
 TIchiranhyouPrint::TIchiranhyouPrint(ReportContext context, QWidget *parent)
     : QDialog(parent), m_context(std::move(context))
@@ -36,8 +31,6 @@ TIchiranhyouPrint::TIchiranhyouPrint(ReportContext context, QWidget *parent)
                                   QStringLiteral("社福対応　別紙3（⑧）")},
                                  this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    for (int i = PrintedStyles; i < RadioGroup1->count(); ++i)
-        RadioGroup1->item(i)->setEnabled(false);
     Label1 = new QLabel(QStringLiteral("別紙１を作成する場合は初期設定メニューの科目登録で区分を設定してください。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
@@ -85,13 +78,17 @@ AssetListOptions TIchiranhyouPrint::options() const
 void TIchiranhyouPrint::Button1Click()
 {
     const AssetListOptions run = options();
-    if (run.style < 0 || run.style >= PrintedStyles)
+    if (run.style < 0)
         return;
     Button1->setEnabled(false);
     // The button comes back however the run ends, so the user can run again.
     const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });
     if (run.style == 4) {
         runWorkbook(run);
+        return;
+    }
+    if (run.style >= 5) {
+        runStatement(run);
         return;
     }
     const ReportHeader header = m_context.header(0);
@@ -104,6 +101,32 @@ void TIchiranhyouPrint::Button1Click()
                 t.page = *setup;
             report::ReportFonts fonts;
             return report::ReportLayout::run(t, AssetListReport::fetch(database, header, run.order), fonts, progress);
+        },
+        this);
+}
+
+void TIchiranhyouPrint::runStatement(const AssetListOptions &options)
+{
+    StatementOptions run;
+    run.style = options.style;
+    run.order = options.order;
+    run.pageBreak = options.pageBreak;
+    run.subsidyResidual = StatementReport::readSubsidyResidual(m_context.baseDatabase);
+    // Every asset takes its department's location before the statement is
+    // laid out, whether or not it is then printed.
+    if (run.style == 6)
+        LocationRefresh::run(m_context.dataDatabase);
+    const ReportHeader header = m_context.header(-1);
+    const QString database = m_context.dataDatabase;
+    ReportRunner::preview(
+        QStringLiteral("資産台帳一覧表を作成中"),
+        [run, header, database](const report::ReportPageSetup *setup, const report::ReportProgress &progress) {
+            report::ReportTemplate t = StatementReport::makeTemplate(run);
+            if (setup)
+                t.page = *setup;
+            report::ReportFonts fonts;
+            return report::ReportLayout::run(t, StatementReport::fetch(database, header, run, progress), fonts,
+                                             progress);
         },
         this);
 }

@@ -12,8 +12,9 @@ namespace qpn {
 
 class RadioGroup;
 
-// The asset list report's selection form: the style, the order within an
-// account and the page break per department; each run leaves the form open.
+// The asset list report's selection form: the style (5 and 6 are the
+// statements of social-welfare corporations), the order within an account and
+// the page break per department; each run leaves the form open.
 class TIchiranhyouPrint : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
 
 private:
     void runWorkbook(const AssetListOptions &options);
+    void runStatement(const AssetListOptions &options); // styles 5 and 6
 
     ReportContext m_context;
 };

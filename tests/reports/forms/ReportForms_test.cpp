@@ -56,8 +56,8 @@ TEST_F(ReportFormsTest, TheFormRunsAStyleIntoThePreviewWhichPagesExportsAndClose
 
     TIchiranhyouPrint form(context());
     EXPECT_FALSE(form.Button1->isEnabled());
-    EXPECT_FALSE(form.RadioGroup1->item(5)->isEnabled());
-    EXPECT_FALSE(form.RadioGroup1->item(6)->isEnabled());
+    EXPECT_TRUE(form.RadioGroup1->item(5)->isEnabled());
+    EXPECT_TRUE(form.RadioGroup1->item(6)->isEnabled());
     EXPECT_EQ(form.RadioGroup3->itemIndex(), 0);
     EXPECT_EQ(form.RadioGroup4->itemIndex(), 0);
     form.RadioGroup1->item(0)->click();

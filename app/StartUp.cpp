@@ -12,6 +12,7 @@
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
+#include "platform/OnlineSite.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
 
@@ -19,20 +20,6 @@
 #include <QFileInfo>
 
 namespace qpn {
-
-namespace {
-
-// The platform's suffix of program files.
-QString executableSuffix()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral(".exe");
-#else
-    return QString();
-#endif
-}
-
-} // namespace
 
 StartUp::StartUp(TDM &dm, SchemaMaker &schemaMaker, PasswordCheck &passChk, StartUpView &view)
     : m_dm(dm), m_schemaMaker(schemaMaker), m_passChk(passChk), m_view(view)
@@ -46,7 +33,7 @@ QString StartUp::UpdateDateCaption()
 
 QString StartUp::ProgramFileName(const QString &productStamp)
 {
-    return productStamp + executableSuffix();
+    return qpn::ProgramFileName(productStamp);
 }
 
 QString StartUp::DataFolderMessage()
@@ -130,8 +117,8 @@ StartUp::Outcome StartUp::runSteps()
     m_armed = false;
     LoadRateTable();
     m_view.showFiscalStart(FiscalStartText(options.FiscalStart));
-    if (m_updateCheck && m_updateCheck(programFile))
-        m_view.showUpdateNotice();
+    if (m_startUpdateCheck)
+        m_startUpdateCheck(programFile);
     return Outcome::Done;
 }
 

@@ -32,9 +32,13 @@ public:
     Outcome run();
     int exitCode() const { return m_exitCode; }
 
-    // The update check: given the program file name, yes when a newer one is
-    // published. None set means no check.
-    void setUpdateCheck(std::function<bool(const QString &programFile)> check) { m_updateCheck = std::move(check); }
+    // Starts the update check for the program file name. It runs in the
+    // background, so the main menu never waits for the network, and shows the
+    // notice itself when a newer program is published. None set: no check.
+    void setUpdateCheck(std::function<void(const QString &programFile)> start)
+    {
+        m_startUpdateCheck = std::move(start);
+    }
 
     static QString UpdateDateCaption();           // "最新更新日2019年04月08日"
     static QString ProgramFileName(const QString &productStamp);
@@ -52,7 +56,7 @@ private:
     SchemaMaker &m_schemaMaker;
     PasswordCheck &m_passChk;
     StartUpView &m_view;
-    std::function<bool(const QString &)> m_updateCheck;
+    std::function<void(const QString &)> m_startUpdateCheck;
     bool m_armed = true;
     bool m_running = false;
     bool m_ended = false; // once the program is ending, later activations do nothing

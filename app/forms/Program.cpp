@@ -1,12 +1,15 @@
 #include "app/forms/Program.h"
 
+#include "app/OnlineServices.h"
 #include "app/StartUp.h"
 #include "app/TDM.h"
 #include "app/forms/TMain.h"
 #include "engine/Database.h"
 #include "app/forms/TPassChk.h"
+#include "app/forms/TWebview.h"
 #include "depreciation/forms/Tkoushin.h"
 #include "lib/AppOptions.h"
+#include "platform/UpdateCheck.h"
 #include "platform/forms/ModalForms.h"
 #include "register/forms/TBumon.h"
 #include "register/forms/THead.h"
@@ -39,15 +42,30 @@ Program::Program()
       m_schemaMaker(std::make_unique<SchemaMaker>()),
       m_koushin(std::make_unique<Tkoushin>(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get())),
       m_passChk(std::make_unique<TPassChk>(*m_dm)),
-      m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main))
+      m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main)),
+      m_webview(std::make_unique<TWebview>()),
+      m_online(std::make_unique<OnlineServices>(OnlineServices::forThisInstallation())),
+      m_updateCheck(std::make_unique<UpdateCheck>())
 {
-    // Forms of later modules (backup, web view, reports) join here and
-    // register their menu actions with setMenuAction.
-    // The start-up's update check joins here too, once the site check exists:
-    //   m_startUp->setUpdateCheck([](const QString &programFile) { return ...; });
-    // Until then no check runs and Label7 stays hidden.
+    // Forms of later modules (backup, reports) join here and register their
+    // menu actions with setMenuAction.
     m_main->setStartUp(m_startUp.get());
     wireMenu();
+    wireOnlineServices();
+}
+
+void Program::wireOnlineServices()
+{
+    m_main->setOnlineServices(m_online.get(), m_webview.get());
+    // The check starts once the user is in and answers later; the main menu
+    // is usable meanwhile and the notice appears only on a yes.
+    QObject::connect(m_updateCheck.get(), &UpdateCheck::finished, m_main.get(), [this](bool newer) {
+        if (newer)
+            m_main->showUpdateNotice();
+    });
+    m_startUp->setUpdateCheck([this](const QString &programFile) {
+        m_updateCheck->start(m_online->siteRoot(), programFile, AppOptions().BaseFolder);
+    });
 }
 
 void Program::wireMenu()
@@ -118,6 +136,7 @@ ReportContext Program::reportContext() const
 Program::~Program()
 {
     m_main->setStartUp(nullptr);
+    m_main->setOnlineServices(nullptr, nullptr);
 }
 
 } // namespace qpn

@@ -6,12 +6,15 @@
 
 namespace qpn {
 
+class OnlineServices;
 class SchemaMaker;
 class StartUp;
 class TDM;
 class TMain;
 class TPassChk;
 class Tkoushin;
+class TWebview;
+class UpdateCheck;
 
 // The program's long-lived objects, created in their fixed order (main
 // window first, so it is the main form) and wired together.
@@ -29,9 +32,11 @@ public:
     TPassChk &passChk() const { return *m_passChk; }
     StartUp &startUp() const { return *m_startUp; }
     Tkoushin &koushin() const { return *m_koushin; }
+    UpdateCheck &updateCheck() const { return *m_updateCheck; }
 
 private:
     void wireMenu();
+    void wireOnlineServices();
     ReportContext reportContext() const;
 
     std::unique_ptr<TMain> m_main;
@@ -40,6 +45,9 @@ private:
     std::unique_ptr<Tkoushin> m_koushin; // one calculation form for the whole process
     std::unique_ptr<TPassChk> m_passChk;
     std::unique_ptr<StartUp> m_startUp;
+    std::unique_ptr<TWebview> m_webview; // one document window for the whole process
+    std::unique_ptr<OnlineServices> m_online;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
 };
 
 } // namespace qpn

@@ -3,11 +3,15 @@
 #include "app/forms/DoubleClickLabel.h"
 #include "app/StartUp.h"
 #include "app/TDM.h"
+#include "app/forms/TWebview.h"
 #include "lib/AppOptions.h"
+#include "lib/Dialogs.h"
+#include "platform/forms/ModalForms.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace qpn {
 
@@ -38,6 +44,22 @@ public:
 private:
     QPushButton *m_button;
 };
+
+// The busy cursor while a program is fetched from the site.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+OnlineServices::Outcome whileBusy(const std::function<OnlineServices::Outcome()> &run)
+{
+    const BusyCursor busy;
+    return run();
+}
 
 const char *const GreenPanelStyle = "QPushButton, QFrame#PanelHP { background: #2e8b57; color: white; "
                                     "border: 2px outset #3cb371; padding: 6px; font-weight: bold; }"
@@ -235,8 +257,14 @@ void TMain::buildMainPage()
     connect(Button6, &QPushButton::clicked, this, &TMain::Button6Click);
     connect(Button15, &QPushButton::clicked, this, &TMain::Button15Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TMain::BitBtn3Click);
-    for (QPushButton *button : {BitBtn1, Button7, Button1, Button5, Button8, BitBtn8, BtnHP, BtnUP, BtnREM, Panel2,
-                                Panel3, Panel4, Panel5})
+    connect(BtnHP, &QPushButton::clicked, this, &TMain::BtnHPClick);
+    connect(BtnUP, &QPushButton::clicked, this, &TMain::BtnUPClick);
+    connect(BtnREM, &QPushButton::clicked, this, &TMain::BtnREMClick);
+    connect(Panel2, &QPushButton::clicked, this, &TMain::Panel2Click);
+    connect(Panel3, &QPushButton::clicked, this, &TMain::Panel3Click);
+    connect(Panel4, &QPushButton::clicked, this, &TMain::Panel4Click);
+    connect(Panel5, &QPushButton::clicked, this, &TMain::Panel5Click);
+    for (QPushButton *button : {BitBtn1, Button7, Button1, Button5, Button8, BitBtn8})
         connect(button, &QPushButton::clicked, this, [this, button] { runAction(button->objectName()); });
 }
 
@@ -313,6 +341,85 @@ void TMain::BitBtn3Click()
 void TMain::Label5DblClick()
 {
     BitBtn4->setVisible(true);
+}
+
+void TMain::setOnlineServices(OnlineServices *services, TWebview *webview)
+{
+    m_online = services;
+    m_webview = webview;
+    for (QPushButton *control : {BtnHP, BtnUP, BtnREM, Panel2, Panel3, Panel4, Panel5})
+        control->setEnabled(services && webview);
+}
+
+void TMain::BtnHPClick()
+{
+    if (MessageDlg(OnlineMessages::HomePageQuestion(), DialogKind::Warning, {DialogButton::Yes, DialogButton::Cancel})
+        != DialogButton::Yes)
+        return;
+    LibMail1.HomePageAddress = m_online->siteRoot();
+    LibMail1.Open();
+}
+
+void TMain::BtnUPClick()
+{
+    if (MessageDlg(OnlineMessages::UpdateQuestion(), DialogKind::Information, {DialogButton::Yes, DialogButton::No})
+        != DialogButton::Yes)
+        return;
+    // An installation whose program file a package manager keeps is not
+    // replaced by the updater.
+    if (!m_online->updaterAllowed())
+        return;
+    const QString programFile = StartUp::ProgramFileName(AppOptions().ProductStamp);
+    if (whileBusy([&] { return m_online->RunUpdater(programFile); }) != OnlineServices::Outcome::Started) {
+        ShowMessage(OnlineMessages::UpdateFailed());
+        return;
+    }
+    // The updater replaces the program file once this program has ended.
+    close();
+}
+
+void TMain::BtnREMClick()
+{
+    if (MessageDlg(OnlineMessages::RemoteSupportQuestion(), DialogKind::Information,
+                   {DialogButton::Yes, DialogButton::No})
+        != DialogButton::Yes)
+        return;
+    switch (whileBusy([&] { return m_online->RunRemoteSupport(); })) {
+    case OnlineServices::Outcome::Started:
+        return;
+    case OnlineServices::Outcome::DownloadFailed:
+        ShowMessage(OnlineMessages::RemoteToolDownloadFailed());
+        return;
+    case OnlineServices::Outcome::StartFailed:
+        ShowMessage(OnlineMessages::RemoteSupportFailed());
+        return;
+    }
+}
+
+void TMain::showDocument(OnlineServices::Document document)
+{
+    m_webview->Navigate(m_online->documentAddress(document));
+    ExecModal(*m_webview);
+}
+
+void TMain::Panel2Click()
+{
+    showDocument(OnlineServices::Document::Manual);
+}
+
+void TMain::Panel3Click()
+{
+    showDocument(OnlineServices::Document::Revision19);
+}
+
+void TMain::Panel4Click()
+{
+    showDocument(OnlineServices::Document::Revision23);
+}
+
+void TMain::Panel5Click()
+{
+    showDocument(OnlineServices::Document::Attachment3);
 }
 
 void TMain::showUpdateDate(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/OnlineServices.h"
 #include "app/StartUpView.h"
+#include "app/TLibMail.h"
 
 #include <QHash>
 #include <QWidget>
@@ -17,6 +19,7 @@ namespace qpn {
 
 class DoubleClickLabel;
 class StartUp;
+class TWebview;
 
 // The main window: the title band and the two menu pages. Each menu button
 // opens a form of its own module; a button whose form is not part of the
@@ -39,6 +42,9 @@ public:
     QStringList menuControlNames() const { return m_order; }
 
     void setStartUp(StartUp *startUp) { m_startUp = startUp; }
+    // Gives the home-page, update, remote-support and document controls the
+    // site they reach and the document window, and enables them.
+    void setOnlineServices(OnlineServices *services, TWebview *webview);
     void FormActivate();
 
     // StartUpView
@@ -77,6 +83,15 @@ public:
     void Button15Click();
     void BitBtn3Click();
     void Label5DblClick();
+    void BtnHPClick();
+    void BtnUPClick();
+    void BtnREMClick();
+    void Panel2Click();
+    void Panel3Click();
+    void Panel4Click();
+    void Panel5Click();
+
+    TLibMail LibMail1;
 
 signals:
     // Start-up decided that the program ends.
@@ -93,11 +108,14 @@ private:
     void runAction(const QString &controlName);
     void runDisabled(QPushButton *button, const QString &controlName);
     void runReport(QPushButton *button, int kind);
+    void showDocument(OnlineServices::Document document);
 
     QHash<QString, QPushButton *> m_buttons;
     QHash<QString, MenuAction> m_actions;
     QStringList m_order;
     StartUp *m_startUp = nullptr;
+    OnlineServices *m_online = nullptr;
+    TWebview *m_webview = nullptr;
     bool m_activationQueued = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/forms/QpnApplication.h"
 #include "app/forms/TMain.h"
 #include "lib/Dialogs.h"
+#include "platform/OnlineSite.h"
 #include "platform/forms/WidgetDialogs.h"
 #include "register/forms/Tinput.h"
 
@@ -10,9 +11,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QNetworkProxyFactory>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -48,6 +52,23 @@ int screenshots(qpn::TMain &main, const QString &folder)
             return 1;
     }
     return 0;
+}
+
+// --site-root URL: the maker's site for this run (a local mirror, a test
+// server). False when the option is given wrongly; the reason is printed.
+bool applySiteRoot(const QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--site-root"));
+    if (at < 0)
+        return true;
+    QString error = QStringLiteral("--site-root にアドレスがありません");
+    const QString root = at + 1 < args.size() ? qpn::ParseSiteRoot(args.at(at + 1), &error) : QString();
+    if (root.isEmpty()) {
+        std::fprintf(stderr, "QPN2: %s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    qpn::SetSiteRoot(root);
+    return true;
 }
 
 // The entry window's four pages over a small sample register built in a
@@ -94,6 +115,10 @@ int main(int argc, char **argv)
         return failed ? failed : entryScreenshots(args.at(shotAt + 1));
     }
 
+    if (!applySiteRoot(args))
+        return 2;
+    // The online services go through the proxy the desktop is set up with.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     qpn::Program program;
     QObject::connect(&program.main(), &qpn::TMain::programEnded, &app,
                      [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);

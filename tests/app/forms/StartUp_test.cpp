@@ -166,7 +166,6 @@ TEST(StartUp, OptionsAndFiscalPeriodComeFromTheHeaderRow)
     rig.startUp.setUpdateCheck([&](const QString &programFile) {
         checked = true;
         EXPECT_EQ(programFile, StartUp::ProgramFileName(QStringLiteral("QPN2")));
-        return true;
     });
 
     ASSERT_EQ(rig.startUp.run(), Outcome::Done);
@@ -184,7 +183,7 @@ TEST(StartUp, OptionsAndFiscalPeriodComeFromTheHeaderRow)
     EXPECT_EQ(options.DisposalMonthly, 1);
     EXPECT_EQ(rig.main.Edit1->text(), QStringLiteral("2019年04月01日"));
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(rig.main.Label7->isHidden());
+    EXPECT_TRUE(rig.main.Label7->isHidden()); // only a yes from the check shows it
 }
 
 // A main window whose header table disappears while the update date is

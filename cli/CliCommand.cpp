@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "lib/Error.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,6 +43,17 @@ bool TakeOption(QStringList &args, const QString &option, QString &value)
     value = args.at(at + 1);
     args.remove(at, 2);
     return true;
+}
+
+int RunReported(CliContext &context, const std::function<int()> &body)
+{
+    try {
+        return body();
+    } catch (const Error &error) {
+        context.out.flush();
+        context.err << error.message() << '\n';
+        return 1;
+    }
 }
 
 } // namespace qpn::cli

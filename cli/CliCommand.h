@@ -38,6 +38,11 @@ struct CommandRegistrar
 
 const QList<CliCommand> &RegisteredCommands();
 
+// The one catch of every subcommand: runs its body and reports a failure the
+// program raised (lib/Error.h) on err with its message, status 1. Output
+// already written to out is flushed first, so the two streams keep their order.
+int RunReported(CliContext &context, const std::function<int()> &body);
+
 // Small helpers for option parsing: takes "--name VALUE" out of args.
 bool TakeFlag(QStringList &args, const QString &flag);
 bool TakeOption(QStringList &args, const QString &option, QString &value); // throws on a missing value

@@ -56,7 +56,7 @@ int runCalc(CliContext &context)
         context.err << "usage: qpn [--base DIR] calc [--recalculate]\n";
         return 2;
     }
-    try {
+    return RunReported(context, [&]() -> int {
         engine::Table head;
         head.setDatabaseName(context.baseFolder);
         head.setTableName(QStringLiteral("HeadM"));
@@ -88,10 +88,8 @@ int runCalc(CliContext &context)
             context.out << batch.assetsCalculated() << " 件の資産を計算して中断しました。\n";
             return 1;
         }
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+        return 1;
+    });
 }
 
 const CommandRegistrar registrar(

@@ -24,7 +24,7 @@ int runExportCsv(CliContext &context)
         return 2;
     }
     const QString dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
-    try {
+    return RunReported(context, [&]() -> int {
         int rows = 0;
         if (joined) {
             engine::Query query;
@@ -39,12 +39,7 @@ int runExportCsv(CliContext &context)
         }
         context.out << rows << " 件を出力しました。\n";
         return 0;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    } catch (const CsvError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar({QStringLiteral("export-csv"), QStringLiteral("export-csv FILE [--joined]"),

@@ -54,7 +54,7 @@ int runImportCsv(CliContext &context)
         context.err << "ファイル「" << file << "」がありません。\n";
         return 1;
     }
-    try {
+    return RunReported(context, [&]() -> int {
         loadOptions(context.baseFolder);
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));
@@ -68,12 +68,7 @@ int runImportCsv(CliContext &context)
         if (result.imported > 0)
             context.out << result.calculated << " 件の資産を計算しました。\n";
         return 0;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    } catch (const CsvError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar({QStringLiteral("import-csv"), QStringLiteral("import-csv FILE"),

@@ -96,7 +96,7 @@ int runInit(CliContext &context)
     const bool socialWelfare = accounts == QStringLiteral("social-welfare");
     InitDialogs dialogs(socialWelfare ? DialogButton::Yes : DialogButton::No, context.err);
     const ScopedDialogs scope(dialogs);
-    try {
+    const auto initialise = [&]() -> int {
         SchemaMaker maker;
         maker.setMissingTables(createMissing ? SchemaMaker::MissingTables::Create : SchemaMaker::MissingTables::Refuse);
         maker.MakeHeadM(context.baseFolder);
@@ -111,14 +111,16 @@ int runInit(CliContext &context)
         }
         if (dialogs.asked())
             context.out << "kamoku: " << (socialWelfare ? "social-welfare" : "school") << '\n';
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-        return 1;
-    } catch (const MissingTableRefused &refused) {
-        context.err << refused.message() << "空のテーブルを作成するには --create-missing を付けてください。\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    };
+    return RunReported(context, [&]() -> int {
+        try {
+            return initialise();
+        } catch (const MissingTableRefused &refused) {
+            context.err << refused.message() << "空のテーブルを作成するには --create-missing を付けてください。\n";
+            return 1;
+        }
+    });
 }
 
 const CommandRegistrar registrar({

@@ -108,7 +108,7 @@ int runSettings(CliContext &context)
         return 2;
     }
 
-    try {
+    return RunReported(context, [&]() -> int {
         engine::Table head;
         head.setDatabaseName(context.baseFolder);
         head.setTableName(QStringLiteral("HeadM"));
@@ -132,12 +132,7 @@ int runSettings(CliContext &context)
         }
         PrintSettings(context.baseFolder, context.out);
         return 0;
-    } catch (const SettingsRefused &) {
-        // its message has been printed
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar(

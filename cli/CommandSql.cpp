@@ -92,7 +92,7 @@ int runSql(CliContext &context)
         return 1;
     }
 
-    try {
+    return RunReported(context, [&]() -> int {
         const QStringList statements = engine::SplitScript(context.args.first());
         if (statements.isEmpty()) {
             context.err << "qpn sql: SQL 文がありません。\n";
@@ -136,12 +136,8 @@ int runSql(CliContext &context)
             printed = true;
             query.close();
         }
-    } catch (const engine::EngineError &error) {
-        context.out.flush();
-        context.err << error.message() << '\n';
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 const CommandRegistrar registrar({

@@ -20,19 +20,12 @@ int runXlsx(CliContext &context)
         context.err << "usage: qpn [--base DIR] xlsx FILE\n";
         return 2;
     }
-    try {
+    return RunReported(context, [&]() -> int {
         const int count = AssetListWorkbook::write(QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")),
                                                    context.args.first());
         context.out << count << " 件を出力しました。\n";
         return 0;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    } catch (const CsvError &error) {
-        context.err << error.message() << '\n';
-    } catch (const std::exception &error) {
-        context.err << QString::fromUtf8(error.what()) << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar({QStringLiteral("xlsx"), QStringLiteral("xlsx FILE"),

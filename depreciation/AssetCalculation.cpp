@@ -36,15 +36,15 @@ AssetCalculation::AssetCalculation(engine::Database &database)
     m_store.openTables();
 }
 
-AssetPassEnd AssetCalculation::calculate(AssetData &data, int mode, Currency bookValueChange,
-                                         Currency subsidyValueChange)
+AssetPassEnd AssetCalculation::calculate(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                         std::optional<Currency> subsidyValueChange)
 {
     const AssetData stored = data;
     return calculate(data, stored, mode, bookValueChange, subsidyValueChange);
 }
 
 AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &before, int mode,
-                                         Currency bookValueChange, Currency subsidyValueChange)
+                                         std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange)
 {
     m_calculator.setOptions(CalcOptions::fromAppOptions());
     // Inside a caller's transaction (a slice of a batch run) the asset is a
@@ -74,7 +74,7 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     }
     // The straight-line subsidy rules write every row of a depreciating asset
     // last; a row they cannot save is dropped and reported, and the run goes on.
-    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != 2 && m_calculator.work().Method <= 1;
+    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != SubsidyProportional && m_calculator.work().Method <= 1;
     const int dropped = m_store.save(before, data, true,
                                      subsidyWritesRows ? AssetStore::RowFailure::DropAndReport
                                                        : AssetStore::RowFailure::Throw);
@@ -87,8 +87,8 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     return end;
 }
 
-AssetPassEnd AssetCalculation::calculate(int assetId, int mode, Currency bookValueChange,
-                                         Currency subsidyValueChange)
+AssetPassEnd AssetCalculation::calculate(int assetId, int mode, std::optional<Currency> bookValueChange,
+                                         std::optional<Currency> subsidyValueChange)
 {
     std::optional<AssetData> data = m_store.load(assetId);
     if (!data)

@@ -61,7 +61,8 @@ AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
 
 // ---------------------------------------------------------------- asset pass
 
-AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookValueChange, Currency subsidyValueChange)
+AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                     std::optional<Currency> subsidyValueChange)
 {
     const bool priorYearsFixed = calculatePriorYearsFirst(data, mode, bookValueChange, subsidyValueChange);
     if (priorYearsFixed)
@@ -96,8 +97,8 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, Currency bookVal
     w.PartialNendo = nendoOf(w.PartialDate);
     w.PriorYearsFixed = priorYearsFixed;
 
-    if (bookValueChange >= Currency())
-        applyBookValueChange(data, bookValueChange);
+    if (bookValueChange && *bookValueChange >= Currency())
+        applyBookValueChange(data, *bookValueChange);
     if (w.PartialNendo == m_options.FiscalYear)
         partialDisposalOfThisYear(data);
     if (Nz(a.除却後購入価格) > Currency())
@@ -188,8 +189,8 @@ void AssetCalculator::deriveYears()
 // protected run after them finds them. The subsidy removal is taken from the
 // subsidy balance that calculation gives the current year. True when the
 // rows were replaced so; the rest of the asset then runs protected.
-bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Currency bookValueChange,
-                                               Currency subsidyValueChange)
+bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                               std::optional<Currency> subsidyValueChange)
 {
     const AssetRecord &a = data.asset;
     const int fiscalYear = m_options.FiscalYear;
@@ -205,12 +206,11 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, Curren
         if (end == AssetPassEnd::ZeroRate || end == AssetPassEnd::UnknownMethod)
             return false; // no year was calculated, with or without the disposal
         Calc1B(prior, mode, bookValueChange, subsidyValueChange);
-    } catch (const CalculationStopped &stop) {
+    } catch (const CalculationStopped &) {
         // As when the check fails in the pass itself: the entered book value
-        // is kept and the check's message shown.
-        if (bookValueChange >= Currency())
-            applyBookValueChange(data, bookValueChange);
-        ShowMessage(stop.message());
+        // is kept, and whoever ends the operation shows the check's message.
+        if (bookValueChange && *bookValueChange >= Currency())
+            applyBookValueChange(data, *bookValueChange);
         throw;
     }
     for (YearRow &row : prior.rows) {
@@ -299,9 +299,7 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
         prefix = QStringLiteral("国庫補助金の額が正しくありませんので、確認してください。登録番号【");
     else
         return;
-    const QString message = AssetMessage(prefix, w.AssetId);
-    ShowMessage(message);
-    throw CalculationStopped(w.AssetId, message);
+    throw CalculationStopped(w.AssetId, AssetMessage(prefix, w.AssetId));
 }
 
 // The years of a depreciating method, from the acquisition year until the
@@ -314,9 +312,8 @@ bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &me
     const int fiscalYear = m_options.FiscalYear;
     do {
         if (w.YearIndex == MaxYears) {
-            const QString message = AssetMessage(QStringLiteral("償却計算が終了しません。登録番号【"), w.AssetId);
-            ShowMessage(message);
-            throw CalculationStopped(w.AssetId, message);
+            throw CalculationStopped(w.AssetId,
+                                     AssetMessage(QStringLiteral("償却計算が終了しません。登録番号【"), w.AssetId));
         }
         YearRow &row = YearRows::findOrAppend(data.rows, w.AssetId, w.YearIndex);
         const int year = w.AcquisitionNendo + w.YearIndex;
@@ -561,7 +558,7 @@ void AssetCalculator::CalcWB(AssetData &data, YearRow &row, int)
     const Currency q = w.PendingSubsidyPartialAmount;
     const int nendo = Nz(row.Nendo);
 
-    if (m_options.SubsidyResidual != 2)
+    if (m_options.SubsidyResidual != SubsidyProportional)
         row.国補期首調整２３.reset();
     const bool atFloor = w.YearIndex != 0 && sr >= so - sd;
     if (!atFloor) {

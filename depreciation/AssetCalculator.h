@@ -6,6 +6,8 @@
 #include "depreciation/RateTable.h"
 #include "lib/Currency.h"
 
+#include <optional>
+
 namespace qpn {
 
 class DepreciationMethod;
@@ -34,8 +36,8 @@ public:
     // mode 1 recalculates fixed years; a change ≥ 0 is the current year's
     // opening book value (subsidy balance for Calc1B) to use, negative none.
     // Throws CalculationStopped after showing the message of a failed check.
-    AssetPassEnd Calc1A(AssetData &data, int mode, Currency bookValueChange, Currency subsidyValueChange);
-    void Calc1B(AssetData &data, int mode, Currency bookValueChange, Currency subsidyValueChange);
+    AssetPassEnd Calc1A(AssetData &data, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
+    void Calc1B(AssetData &data, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
 
     // The year writers: fill the given row of the asset from the working state.
     void CalcWA(AssetData &data, YearRow &row);
@@ -46,8 +48,8 @@ public:
 private:
     void deriveYears();
     int nendoOf(DateTime date) const;
-    bool calculatePriorYearsFirst(AssetData &data, int mode, Currency bookValueChange,
-                                  Currency subsidyValueChange);
+    bool calculatePriorYearsFirst(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+                                  std::optional<Currency> subsidyValueChange);
     bool priorYearKept(const AssetData &data, int mode) const;
     void applyBookValueChange(AssetData &data, Currency change);
     void partialDisposalOfThisYear(AssetData &data);
@@ -60,7 +62,7 @@ private:
 
     void applySubsidyValueChange(AssetData &data, Currency change);
     bool straightLineSubsidy(AssetData &data, int mode);
-    void proportionalSubsidy(AssetData &data, int mode, Currency change);
+    void proportionalSubsidy(AssetData &data, int mode, std::optional<Currency> change);
     void subsidySummary(AssetData &data);
 
     const RateTable &m_rates;

@@ -40,7 +40,7 @@ ProportionBase BaseFor(const AssetRecord &asset, const YearRow &row)
 
 } // namespace
 
-void AssetCalculator::Calc1B(AssetData &data, int mode, Currency, Currency subsidyValueChange)
+void AssetCalculator::Calc1B(AssetData &data, int mode, std::optional<Currency>, std::optional<Currency> subsidyValueChange)
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
@@ -55,14 +55,14 @@ void AssetCalculator::Calc1B(AssetData &data, int mode, Currency, Currency subsi
     w.SubsidyAmount = Nz(a.国補積立金);
     if (Nz(a.除却後購入価格国) > Currency())
         w.SubsidyAmount = Nz(a.除却後購入価格国);
-    w.SubsidyResidualRate = m_options.SubsidyResidual == 1 ? 0.1 : 0;
+    w.SubsidyResidualRate = m_options.SubsidyResidual == SubsidyDownToTenPercent ? 0.1 : 0;
     deriveYears();
     a.償却月数 = w.MonthsThisYear;
 
-    if (subsidyValueChange >= Currency())
-        applySubsidyValueChange(data, subsidyValueChange);
+    if (subsidyValueChange && *subsidyValueChange >= Currency())
+        applySubsidyValueChange(data, *subsidyValueChange);
     w.SubsidyAdjustment = Currency();
-    if (m_options.SubsidyResidual == 2)
+    if (m_options.SubsidyResidual == SubsidyProportional)
         proportionalSubsidy(data, mode, subsidyValueChange);
     else if (!straightLineSubsidy(data, mode))
         return;
@@ -91,7 +91,7 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
     if (w.Method > 1)
         return false;
 
-    const int life = m_options.StraightLineBasis == 1 ? std::min(w.Life, 100) : w.Life;
+    const int life = m_options.StraightLineBasis == StatutoryRateTable ? std::min(w.Life, 100) : w.Life;
     w.Rate = life > 0 ? 1.0 / life : 0.0;
     const Currency annual = ToUnits((1.0L - w.SubsidyResidualRate) * Yen(w.SubsidyAmount) * w.Rate);
     w.SubsidyAnnual = ByRounding(annual, m_options.RoundingMode);
@@ -125,12 +125,13 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
 
 // Drawdown in proportion to each year's depreciation; the balance is re-based
 // once, in the transition year, and the last row releases what is left.
-void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, Currency change)
+void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, std::optional<Currency> typedChange)
 {
     const AssetRecord &a = data.asset;
     AssetWork &w = m_work;
     const int fiscalYear = m_options.FiscalYear;
-    const bool changed = change >= Currency();
+    const bool changed = typedChange && *typedChange >= Currency();
+    const Currency change = typedChange.value_or(Currency());
     // The year writer's own balances are replaced below; start it from nothing
     // so that no figure of an earlier asset shows through.
     w.SubsidyOpening = w.SubsidyAdded = w.SubsidyDrawdown = w.SubsidyResidualAmount = Currency();

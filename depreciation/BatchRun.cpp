@@ -23,7 +23,7 @@ BatchRun::BatchRun(engine::Database &database) : m_database(database)
 {
 }
 
-BatchRun::Outcome BatchRun::run(int choice)
+BatchRun::Outcome BatchRun::run(Choice choice)
 {
     m_stoppedAssetId = 0;
     m_assetsCalculated = 0;
@@ -82,13 +82,14 @@ BatchRun::Outcome BatchRun::run(int choice)
                         for (YearRow &row : data.rows)
                             row.F1.reset();
                     }
-                    calculation.calculate(data, stored, 0, Currency::fromYen(-1), Currency::fromYen(-1));
+                    calculation.calculate(data, stored, 0, std::nullopt, std::nullopt);
                 });
                 ++m_assetsCalculated;
             }
         }
         batch.finish();
     } catch (const CalculationStopped &stop) {
+        ShowMessage(stop.message()); // the run ends here: its one report
         // The assets after the stopped one were not calculated: their marks are
         // cleared now, in the same transaction as the assets before it.
         batch.stop([&] { clearFrom(currentId + 1); });

@@ -18,6 +18,7 @@ namespace qpn {
 class BatchRun
 {
 public:
+    // The protection choice of the batch update form (its item index).
     enum Choice { Protect = 0, Recalculate = 1 };
     enum class Outcome {
         Completed,
@@ -38,7 +39,7 @@ public:
     // Protect: every stored row of a year before the current fiscal year is
     // fixed first. Recalculate: asks first, then clears every mark. A run
     // always starts at the first asset.
-    Outcome run(int choice);
+    Outcome run(Choice choice);
 
     // The asset at which the last run stopped, 0 when it did not.
     int stoppedAssetId() const { return m_stoppedAssetId; }

@@ -6,18 +6,8 @@ namespace qpn {
 
 CalcOptions CalcOptions::fromAppOptions()
 {
-    const AppOptionsData &app = AppOptions();
     CalcOptions options;
-    options.FiscalStart = app.FiscalStart;
-    options.FiscalEnd = app.FiscalEnd;
-    options.FiscalYear = app.FiscalYear;
-    options.FiscalMonth = app.FiscalMonth;
-    options.ResidualMethod = app.ResidualMethod;
-    options.StraightLineBasis = app.StraightLineBasis;
-    options.SubsidyResidual = app.SubsidyResidual;
-    options.RoundingMode = app.RoundingMode;
-    options.DisposalMonthly = app.DisposalMonthly;
-    options.TransitionYear = app.TransitionYear;
+    static_cast<CalculationOptions &>(options) = AppOptions();
     return options;
 }
 

@@ -3,7 +3,6 @@
 #include "depreciation/AssetStore.h"
 #include "engine/Query.h"
 #include "lib/AppOptions.h"
-#include "lib/Dialogs.h"
 
 namespace qpn {
 
@@ -11,11 +10,8 @@ DateTime FiscalEndFor(DateTime fiscalStart)
 {
     int year = 0, month = 0, day = 0;
     DecodeDate(fiscalStart, year, month, day);
-    if (month == 2 && day == 29) {
-        const QString message = QStringLiteral("会計期首に2月29日は指定できません。");
-        ShowMessage(message);
-        throw SettingsRefused(message);
-    }
+    if (month == 2 && day == 29)
+        throw SettingsRefused(QStringLiteral("会計期首に2月29日は指定できません。"));
     return EncodeDate(year + 1, month, day) - 1;
 }
 

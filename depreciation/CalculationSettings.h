@@ -1,11 +1,11 @@
 #pragma once
 
 #include "lib/DateValue.h"
+#include "lib/Error.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace qpn {
 
@@ -24,15 +24,11 @@ struct CalculationSettings
     std::optional<int> PartialDisposal; // PM7, left alone when empty
 };
 
-// A fiscal start the settings cannot take; its message has been shown.
-class SettingsRefused : public std::runtime_error
+// A fiscal start the settings cannot take; the caller shows its message.
+class SettingsRefused : public Error
 {
 public:
-    explicit SettingsRefused(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit SettingsRefused(const QString &message) : Error(message, {}, Kind::Refusal) {}
 };
 
 // The last day of the fiscal year starting on a date: the same date a year

@@ -1,26 +1,27 @@
 #pragma once
 
-#include <QString>
+#include "lib/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qpn {
 
-// A failed data check of an asset: its message has been shown and the whole
-// operation (a batch run included) stops at that asset.
-class CalculationStopped : public std::runtime_error
+// A failed data check of an asset: the whole operation (a batch run included)
+// stops at that asset. The pass only throws; whoever ends the operation shows
+// the message, once.
+class CalculationStopped : public Error
 {
 public:
     CalculationStopped(int assetId, const QString &message)
-        : std::runtime_error(message.toStdString()), m_assetId(assetId), m_message(message)
+        : Error(message, ErrorContext{QStringLiteral("daicyoA"), {}, 0, QStringLiteral("ID=%1").arg(assetId), {}},
+                Kind::Refusal)
+        , m_assetId(assetId)
     {
     }
     int assetId() const { return m_assetId; }
-    QString message() const { return m_message; }
 
 private:
     int m_assetId;
-    QString m_message;
 };
 
 } // namespace qpn

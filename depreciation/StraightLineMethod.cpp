@@ -21,7 +21,7 @@ StraightLineMethod::StraightLineMethod(AssetWork &work, const CalcOptions &optio
 bool StraightLineMethod::setup(AssetRecord &asset)
 {
     AssetWork &w = m_work;
-    if (m_options.StraightLineBasis == 1) {
+    if (m_options.StraightLineBasis == StatutoryRateTable) {
         const int column = w.RateGeneration == 1 ? RateTable::OldStraightLine : RateTable::StraightLine;
         w.Rate = m_rates.RateFor(column, w.Life);
     } else {

@@ -48,7 +48,8 @@ Database::~Database()
     if (m_state->transaction) {
         try {
             m_state->transaction->rollback();
-        } catch (const EngineError &) {
+        } catch (...) {
+            // Never from a destructor; SQLite takes back what was not committed.
         }
     }
 }
@@ -137,7 +138,9 @@ Transaction::~Transaction()
         return;
     try {
         m_database.rollback();
-    } catch (const EngineError &) {
+    } catch (...) {
+        // Never from a destructor: the folder's own recovery takes the
+        // transaction back when its connection closes.
     }
 }
 
@@ -164,7 +167,8 @@ Savepoint::~Savepoint()
         return;
     try {
         m_connection->rollbackTo(m_name);
-    } catch (const EngineError &) {
+    } catch (...) {
+        // Never from a destructor: the enclosing transaction still rolls back.
     }
 }
 

@@ -1,11 +1,11 @@
 #include "engine/EngineError.h"
 
+#include <utility>
+
 namespace qpn::engine {
 
-EngineError::EngineError(const QString &message, Cause cause)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-    , m_cause(cause)
+EngineError::EngineError(const QString &message, Cause cause, ErrorContext context)
+    : Error(message, std::move(context)), m_cause(cause)
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "lib/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qpn::engine {
 
@@ -12,7 +12,7 @@ namespace qpn::engine {
 // written, a table file locked by another program, a transaction the storage
 // took back) says so in Japanese first, with the engine's text after it; the
 // calculation and the import stop on it instead of reporting the asset.
-class EngineError : public std::runtime_error
+class EngineError : public Error
 {
 public:
     enum class Cause {
@@ -24,13 +24,11 @@ public:
         Aborted,        // the open transaction was taken back after a failure
     };
 
-    explicit EngineError(const QString &message, Cause cause = Cause::Engine);
-    QString message() const { return m_message; }
+    explicit EngineError(const QString &message, Cause cause = Cause::Engine, ErrorContext context = {});
     Cause cause() const { return m_cause; }
     bool isStorageFailure() const { return m_cause != Cause::Engine; }
 
 private:
-    QString m_message;
     Cause m_cause;
 };
 

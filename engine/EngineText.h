@@ -49,6 +49,16 @@ inline constexpr const char *FolderReadOnlyCause = "フォルダに書き込め�
 inline constexpr const char *InUseCause = "台帳は他のプログラムで使用中です。しばらくしてからやり直してください。（テーブル：%s）";
 inline constexpr const char *AbortedCause = "書き込みに失敗したため、この処理での変更をすべて取り消しました。";
 inline constexpr const char *Aborted = "the transaction was rolled back after a failed write";
+// Texts of a failure of the data folder as a whole: beginning, committing or
+// rolling back a transaction over its tables.
+inline constexpr const char *FolderLocked = "The folder '%s' is already locked by another user";
+inline constexpr const char *FolderReadError = "Error reading from the folder '%s'";
+inline constexpr const char *FolderWriteError = "Error writing to the folder '%s'";
+inline constexpr const char *FolderAccessDenied = "Access denied to the folder '%s'";
+inline constexpr const char *FolderFull = "The disk holding the folder '%s' is full";
+inline constexpr const char *FolderCorrupt = "Data corrupt in the folder '%s'";
+inline constexpr const char *FolderOsError = "An unknown operating system error %s occurred with the folder '%s'";
+inline constexpr const char *InUseFolderCause = "台帳は他のプログラムで使用中です。しばらくしてからやり直してください。（フォルダ：%s）";
 // Texts of the dataset layer.
 inline constexpr const char *NotEditing = "Dataset not in edit or insert mode";
 inline constexpr const char *ReadOnlyDataset = "Cannot modify a read-only dataset";

@@ -56,7 +56,77 @@ std::optional<EngineError> storageFailure(const DbFailure &failure, const QStrin
     return std::nullopt;
 }
 
+// The engine's text for a failure of the folder as a whole.
+QString FolderText(const DbFailure &failure, const QString &folder)
+{
+    switch (failure.code()) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return EngineMessage(text::FolderReadError, {folder});
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        return EngineMessage(text::FolderWriteError, {folder});
+    default: break;
+    }
+    switch (failure.primaryCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EngineMessage(text::FolderLocked, {folder});
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return EngineMessage(text::FolderCorrupt, {folder});
+    case SQLITE_FULL:
+        return EngineMessage(text::FolderFull, {folder});
+    case SQLITE_NOMEM:
+        return EngineMessage(text::NoMemory);
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return EngineMessage(text::FolderAccessDenied, {folder});
+    case SQLITE_IOERR:
+        return EngineMessage(text::FolderOsError, {QString::number(failure.code()), folder});
+    default:
+        return EngineMessage(text::SqlError, {failure.message()});
+    }
+}
+
 } // namespace
+
+EngineError MapFolderFailure(const DbFailure &failure, const QString &folder)
+{
+    const ErrorContext context{folder, {}, 0, {}, failure.message()};
+    const QString mark = QString::fromUtf8(EngineTextMark);
+    const qsizetype at = failure.message().indexOf(mark);
+    if (at >= 0)
+        return EngineError(failure.message().mid(at + mark.size()), EngineError::Cause::Engine, context);
+    const QString detail = FolderText(failure, folder);
+    const auto storage = [&](EngineError::Cause cause, const char *lead) {
+        return EngineError(EngineMessage(lead, {folder}) + u'\n' + detail, cause, context);
+    };
+    switch (failure.primaryCode()) {
+    case SQLITE_FULL:
+        return storage(EngineError::Cause::DiskFull, text::DiskFullCause);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return storage(EngineError::Cause::InUse, text::InUseFolderCause);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+        if (FolderIsReadOnly(folder))
+            return storage(EngineError::Cause::FolderReadOnly, text::FolderReadOnlyCause);
+        break;
+    case SQLITE_CONSTRAINT:
+        if (failure.code() == SQLITE_CONSTRAINT_COMMITHOOK)
+            return EngineError(EngineMessage(text::AbortedCause) + u'\n' + EngineMessage(text::SqlError, {text::Aborted}),
+                               EngineError::Cause::Aborted, context);
+        break;
+    default: break;
+    }
+    return EngineError(detail, EngineError::Cause::Engine, context);
+}
 
 bool FolderIsReadOnly(const QString &folder)
 {

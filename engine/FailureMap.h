@@ -18,4 +18,8 @@ EngineError StorageError(EngineError::Cause cause, const QString &where, const Q
 // True when the process cannot create files in the folder.
 bool FolderIsReadOnly(const QString &folder);
 
+// The same for a failure of the folder as a whole (begin, commit, rollback of
+// a transaction over its tables): the text names the folder as a folder.
+EngineError MapFolderFailure(const DbFailure &failure, const QString &folder);
+
 } // namespace qpn::engine

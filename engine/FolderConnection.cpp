@@ -49,6 +49,19 @@ std::map<QString, std::weak_ptr<FolderConnection>> &registry()
     return connections;
 }
 
+// Folders whose session's datasets go through another folder's connection
+// for a while (FolderConnection::join), by the same key as the registry.
+std::map<QString, std::weak_ptr<FolderConnection>> &joins()
+{
+    static std::map<QString, std::weak_ptr<FolderConnection>> joined;
+    return joined;
+}
+
+QString connectionKey(const QString &sessionName, const QString &canonicalFolder)
+{
+    return sessionName.toLower() + QChar(0x1f) + canonicalFolder;
+}
+
 quint64 writes = 0;
 
 } // namespace
@@ -79,7 +92,11 @@ QString FolderConnection::canonicalFolder(const QString &folder)
 std::shared_ptr<FolderConnection> FolderConnection::get(const QString &sessionName, const QString &folder)
 {
     const QString canonical = canonicalFolder(folder);
-    const QString key = sessionName.toLower() + QChar(0x1f) + canonical;
+    const QString key = connectionKey(sessionName, canonical);
+    if (const auto joined = joins().find(key); joined != joins().end()) {
+        if (auto host = joined->second.lock())
+            return host;
+    }
     auto &connections = registry();
     if (auto found = connections[key].lock())
         return found;
@@ -130,7 +147,8 @@ FolderConnection::~FolderConnection()
     if (m_inTransaction) {
         try {
             m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const DbFailure &) {
+        } catch (...) {
+            // Never from a destructor; closing the handle takes the transaction back.
         }
     }
     auto &connections = registry();
@@ -262,7 +280,39 @@ QString FolderConnection::locate(const QString &tableName) const
         if (QFileInfo(exact).isFile())
             return exact;
     }
-    return tablefile::Locate(m_folder, tableName);
+    const QString path = tablefile::Locate(m_folder, tableName);
+    if (!path.isEmpty())
+        return path;
+    for (const QString &joined : m_joinedFolders) {
+        const QString there = tablefile::Locate(joined, tableName);
+        if (!there.isEmpty())
+            return there;
+    }
+    return QString();
+}
+
+void FolderConnection::join(const QString &folder)
+{
+    const QString canonical = canonicalFolder(folder);
+    if (canonical == m_folder)
+        return;
+    const QString key = connectionKey(m_sessionName, canonical);
+    if (const auto own = registry().find(key); own != registry().end()) {
+        if (const auto connection = own->second.lock(); connection && connection->inTransaction())
+            throw EngineError(EngineMessage(text::SqlError, {QStringLiteral("a transaction is already active")}));
+    }
+    joins()[key] = weak_from_this();
+    m_joinedFolders.push_back(canonical);
+}
+
+void FolderConnection::leave(const QString &folder)
+{
+    const QString canonical = canonicalFolder(folder);
+    const auto found = std::find(m_joinedFolders.begin(), m_joinedFolders.end(), canonical);
+    if (found == m_joinedFolders.end())
+        return;
+    m_joinedFolders.erase(found);
+    joins().erase(connectionKey(m_sessionName, canonical));
 }
 
 std::shared_ptr<const Translation> FolderConnection::translation(const QString &statement)
@@ -337,7 +387,7 @@ void FolderConnection::begin()
     try {
         m_db.exec(QStringLiteral("BEGIN"));
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_inTransaction = true;
     m_aborted = false;
@@ -360,7 +410,7 @@ void FolderConnection::commit()
         m_committing = false;
         // A failed commit leaves the transaction open (or taken back by
         // SQLite); the caller rolls back.
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_committing = false;
     m_inTransaction = false;
@@ -378,7 +428,7 @@ void FolderConnection::rollback()
     } catch (const DbFailure &failure) {
         m_rollingBack = false;
         m_inTransaction = false;
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
     m_rollingBack = false;
     m_inTransaction = false;
@@ -397,7 +447,11 @@ StatementLoan::StatementLoan(FolderConnection &connection, const QString &sql)
 
 StatementLoan::~StatementLoan()
 {
-    m_connection.giveStatement(m_sql, std::move(m_statement));
+    try {
+        m_connection.giveStatement(m_sql, std::move(m_statement));
+    } catch (...) {
+        // A statement that cannot be reset is not kept; the next use prepares it afresh.
+    }
 }
 
 void FolderConnection::runKept(const QString &sql)
@@ -406,7 +460,7 @@ void FolderConnection::runKept(const QString &sql)
     try {
         statement->execute();
     } catch (const DbFailure &failure) {
-        throw MapFailure(failure, m_folder, m_folder);
+        throw MapFolderFailure(failure, m_folder);
     }
 }
 

@@ -34,7 +34,7 @@ public:
 // A file is attached when first used, inside a transaction too, and let go
 // when no cursor uses it and no transaction holds it; only the files one
 // transaction touches count against SQLite's limit of attached files.
-class FolderConnection
+class FolderConnection : public std::enable_shared_from_this<FolderConnection>
 {
 public:
     // Shared by every cursor and handle of the session on that folder.
@@ -100,6 +100,14 @@ public:
     void addListener(ConnectionListener *listener);
     void removeListener(ConnectionListener *listener);
 
+    // Lets this connection's transactions cover the tables of another folder
+    // of the session: until leave(), the session's tables and queries on that
+    // folder use this connection, and a table not found in this folder is
+    // looked for there. Refused while that folder's own connection is in a
+    // transaction.
+    void join(const QString &folder);
+    void leave(const QString &folder);
+
     // True when any connection of this process has the file attached.
     static bool fileInUse(const QString &path);
 
@@ -127,6 +135,7 @@ private:
 
     QString m_sessionName;
     QString m_folder;
+    std::vector<QString> m_joinedFolders; // canonical
     DbHandle m_db;
     std::map<QString, Attachment> m_files; // by path
     int m_nextSchema = 1;

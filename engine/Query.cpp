@@ -402,7 +402,8 @@ Query::~Query()
 {
     try {
         close();
-    } catch (const EngineError &) {
+    } catch (...) {
+        // Never from a destructor.
     }
 }
 

@@ -774,7 +774,8 @@ Table::~Table()
 {
     try {
         close();
-    } catch (const EngineError &) {
+    } catch (...) {
+        // Never from a destructor.
     }
 }
 

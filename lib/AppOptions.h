@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/CalculationOptions.h"
 #include "lib/DateValue.h"
 
 #include <QString>
@@ -8,24 +9,14 @@ namespace qpn {
 
 // The process-wide settings, filled at start-up from the header row and
 // refreshed by the settings form. Option values are radio-group item indexes.
-struct AppOptionsData
+struct AppOptionsData : CalculationOptions
 {
     QString BaseFolder;          // holds the program file and HeadM
     QString DataFolder;          // BaseFolder + "/QPNdata/"
     QString ProductStamp = QStringLiteral("QPN2");
     QString CorporationName;     // HeadM.meisyou
-    DateTime FiscalStart = 0;    // HeadM.KisyuDate
-    DateTime FiscalEnd = 0;      // HeadM.KimatuDate
-    int FiscalYear = 0;
-    int FiscalMonth = 0;
     int FiscalDay = 0;
-    int ResidualMethod = 0;      // PM1
-    int StraightLineBasis = 0;   // PM2
-    int SubsidyResidual = 0;     // PM3
-    int RoundingMode = 0;        // PM4
-    int DisposalMonthly = 0;     // PM8
     int EraDisplay = 0;          // PM6
-    int TransitionYear = 0;      // HeadM.年度
     int ReportKind = 0;
     QString ReportTitle;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/Error.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,14 +16,10 @@ namespace qpn {
 
 // A Paradox table failed to open or read; the message names the file (and
 // the row) in the user's words.
-class ParadoxError : public std::runtime_error
+class ParadoxError : public Error
 {
 public:
-    explicit ParadoxError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit ParadoxError(const QString &message) : Error(message) {}
 };
 
 // Reads a Paradox table (.DB) of the previous version with pxlib, row by row

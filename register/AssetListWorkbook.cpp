@@ -2,6 +2,7 @@
 
 #include "engine/Field.h"
 #include "engine/Table.h"
+#include "export/CsvError.h"
 #include "export/CsvFile.h"
 #include "export/GridCsvExport.h"
 #include "export/GridWorkbook.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <stdexcept>
 
 namespace qpn {
 
@@ -34,8 +34,8 @@ int AssetListWorkbook::write(const QString &database, const QString &workbookPat
     const QString csv = QDir(work.path()).filePath(QStringLiteral("TMP$$$.CSV"));
     const GridCsvResult result = GridCsvExport::run(table, columns, true, csv);
     if (result.failure != GridCsvResult::Failure::None || result.count <= 0)
-        throw std::runtime_error(result.detail.isEmpty() ? "ＣＳＶ出力中にエラーが発生しました。"
-                                                         : result.detail.toStdString());
+        throw CsvError(result.detail.isEmpty() ? QStringLiteral("ＣＳＶ出力中にエラーが発生しました。") : result.detail,
+                       ErrorContext{{}, csv, 0, {}, {}});
     GridWorkbook::write(CsvFile::read(csv), static_cast<int>(columns.size()), result.count, ExportSettings(),
                         workbookPath);
     table.close();

@@ -12,6 +12,7 @@
 #include "export/CsvImport.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
+#include "lib/Error.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetRowRules.h"
 
@@ -162,15 +163,15 @@ void AssetOperations::copyAsset()
         a.fieldByName(name).setValue(value);
 }
 
-Currency AssetOperations::parseChange(const QString &text)
+std::optional<Currency> AssetOperations::parseChange(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return Currency::fromYen(-1);
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw std::invalid_argument(text.toStdString());
-    return ToUnits(static_cast<long double>(value));
+        return std::nullopt;
+    try {
+        return ParseCurrency(text);
+    } catch (const std::exception &error) {
+        throw Error(QString::fromUtf8(error.what()), ErrorContext{{}, {}, 0, {}, text}, Error::Kind::Refusal);
+    }
 }
 
 AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInput &input)
@@ -192,21 +193,23 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
     const Mode before = m_mode;
 
     close();
-    bool calculated = false;
     try {
-        const Currency book = parseChange(input.bookValueChange);
-        const Currency subsidy = parseChange(input.subsidyValueChange);
+        const std::optional<Currency> book = parseChange(input.bookValueChange);
+        const std::optional<Currency> subsidy = parseChange(input.subsidyValueChange);
         AssetCalculation calculation(database());
         calculation.calculate(id, input.protection, book, subsidy);
-        calculated = true;
-    } catch (const std::exception &) {
-        // A change that is no number or a failed check ends Register silently;
-        // the saved row stays.
+    } catch (...) {
+        // The saved row stays and the entry goes on where it was; the form
+        // shows why the calculation did not run.
+        open();
+        a.findKey({id});
+        m_mode = before;
+        throw;
     }
     open();
     a.findKey({id});
-    m_mode = calculated ? Mode::Browse : before;
-    return calculated ? RegisterResult::Calculated : RegisterResult::CalculationFailed;
+    m_mode = Mode::Browse;
+    return RegisterResult::Calculated;
 }
 
 bool AssetOperations::deleteAsset()
@@ -358,8 +361,9 @@ int AssetOperations::recalculateAll()
         }
         batch.finish();
     } catch (const CalculationStopped &stop) {
-        // Its message has been shown; the assets before it are kept and the
-        // rest of the run is abandoned.
+        // The assets before it are kept and the rest of the run is abandoned,
+        // reported once here.
+        ShowMessage(stop.message());
         m_stoppedAssetId = stop.assetId();
         batch.stop();
     } catch (...) {

@@ -26,9 +26,8 @@ class AssetOperations
 public:
     enum class Mode { Browse, NewEntry };
     enum class RegisterResult {
-        Refused,           // a rule of the asset broken (its message shown): nothing saved
-        Calculated,        // saved and recalculated; back in browse mode
-        CalculationFailed, // saved, but a change amount or the calculation failed
+        Refused,    // a rule of the asset broken (its message shown): nothing saved
+        Calculated, // saved and recalculated; back in browse mode
     };
     struct RegisterInput
     {
@@ -66,6 +65,10 @@ public:
     QString showAsset();
     void newAsset();
     void copyAsset();
+    // Saves the asset and recalculates it. When a change amount is no amount or
+    // the calculation fails (a failed check, an engine error) the saved row
+    // stays, the mode is as before, and the failure is thrown for the form to
+    // show.
     RegisterResult registerAsset(const RegisterInput &input);
     // Asks "レコード（データ）を削除します。"; false when not answered yes.
     bool deleteAsset();
@@ -97,7 +100,8 @@ public:
     // The asset at which the last recalculateAll stopped, 0 when it did not.
     int stoppedAssetId() const { return m_stoppedAssetId; }
 
-    static Currency parseChange(const QString &text); // −1 yen for blank; throws for no number
+    // A typed change amount: none for blank; throws an Error (refusal) for no amount.
+    static std::optional<Currency> parseChange(const QString &text);
 
 private:
     engine::Database &database();

@@ -2,10 +2,10 @@
 
 #include "depreciation/CalculationSettings.h"
 #include "engine/Field.h"
+#include "engine/JointTransaction.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
-#include "lib/Dialogs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -218,10 +218,8 @@ void HeaderSettings::close()
     const engine::Field &start = table.fieldByName(KisyuDate);
     // A missing start would publish fiscal year 1899 and run every later
     // calculation against it.
-    if (start.isNull()) {
-        ShowMessage(FiscalStartMissingMessage());
+    if (start.isNull())
         throw SettingsRefused(FiscalStartMissingMessage());
-    }
     CalculationSettings settings;
     settings.FiscalStart = std::floor(start.asDateTime());
     FiscalEndFor(settings.FiscalStart); // refuses before anything is written
@@ -236,10 +234,13 @@ void HeaderSettings::close()
         settings.PartialDisposal = option(QStringLiteral("PM7"));
 
     // The row's own columns first; the fiscal end, the options and the
-    // fixing of past years then go the way every caller applies them.
+    // fixing of past years then go the way every caller applies them. The
+    // header (base folder) and the marks (data folder) are one commit.
+    engine::JointTransaction transaction(m_baseDatabase, m_dataDatabase, table.sessionName());
     table.post();
     table.close();
     ApplyCalculationSettings(settings, m_baseDatabase, m_dataDatabase);
+    transaction.commit();
 }
 
 void HeaderSettings::cancel()

@@ -1,24 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "lib/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qpn {
 
 // A table of the register is missing from a data folder whose other tables
 // hold rows, and it was not to be created empty: the message names the file.
-class MissingTableRefused : public std::runtime_error
+class MissingTableRefused : public Error
 {
 public:
-    explicit MissingTableRefused(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit MissingTableRefused(const QString &message) : Error(message, {}, Kind::Refusal) {}
 };
 
 } // namespace qpn

@@ -1,6 +1,6 @@
 #include "app/forms/QpnApplication.h"
 
-#include "engine/EngineError.h"
+#include "lib/Error.h"
 #include "lib/Dialogs.h"
 
 #include <exception>
@@ -21,16 +21,7 @@ bool QpnApplication::notify(QObject *receiver, QEvent *event)
 
 void QpnApplication::showCurrentException()
 {
-    QString text;
-    try {
-        throw;
-    } catch (const engine::EngineError &error) {
-        text = error.message();
-    } catch (const std::exception &error) {
-        text = QString::fromUtf8(error.what());
-    } catch (...) {
-        text = QStringLiteral("不明なエラーが発生しました。");
-    }
+    const QString text = CurrentErrorMessage();
     try {
         MessageDlg(text, DialogKind::Error, {DialogButton::Ok});
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
+#include "lib/ShowFailure.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +84,9 @@ void TSetUphoujinmei::Button1Click()
         head.post();
         head.close();
         m_opened = false;
-    } catch (const engine::EngineError &error) {
+    } catch (const Error &error) {
         // A name the column cannot take keeps the form open for correction.
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+        ShowFailure(error);
         return;
     }
     accept();

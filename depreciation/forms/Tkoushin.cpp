@@ -10,6 +10,7 @@
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
 #include "platform/forms/RadioGroup.h"
+#include "lib/ShowFailure.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -190,8 +191,8 @@ void Tkoushin::FormActivate()
                              ? QString()
                              : FormatDateTime(QStringLiteral("yyyy/mm/dd"), start.asDateTime()));
         options.TransitionYear = m_head->fieldByName(QStringLiteral("年度")).asInteger();
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const Error &error) {
+        ShowFailure(error);
     }
 }
 
@@ -252,8 +253,8 @@ void Tkoushin::Button1Click()
     try {
         outcome =
             run.run(RadioGroup1->itemIndex() == 1 ? BatchRun::Recalculate : BatchRun::Protect);
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const Error &error) {
+        ShowFailure(error);
         return;
     }
     // Only a complete run closes the form; a stopped one leaves it open on
@@ -270,8 +271,8 @@ void Tkoushin::Button2Click()
         return;
     try {
         AssetStore(m_data.name()).fixYearsBefore(headerFiscalYear());
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const Error &error) {
+        ShowFailure(error);
     }
 }
 

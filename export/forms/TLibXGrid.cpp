@@ -6,6 +6,7 @@
 #include "export/CsvFile.h"
 #include "export/GridCsvExport.h"
 #include "export/GridWorkbook.h"
+#include "lib/ShowFailure.h"
 #include "lib/Dialogs.h"
 
 #include <QApplication>
@@ -161,10 +162,8 @@ void TLibXGrid::currentChanged(const QModelIndex &current, const QModelIndex &pr
         return;
     try {
         m_model->setCurrentRow(current.row());
-    } catch (const std::exception &error) {
-        const auto *engineError = dynamic_cast<const engine::EngineError *>(&error);
-        MessageDlg(engineError ? engineError->message() : QString::fromUtf8(error.what()), DialogKind::Error,
-                   {DialogButton::Ok});
+    } catch (const std::exception &) {
+        ShowCurrentFailure();
         // Back to the row still being edited, once this change has settled.
         QTimer::singleShot(0, this, [this] { followDataset(m_model->currentRow()); });
     }

@@ -3,6 +3,7 @@
 #include "engine/Dataset.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
+#include "lib/ShowFailure.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
 #include "lib/DisplayFormat.h"
@@ -17,13 +18,6 @@ using engine::DatasetState;
 using engine::FieldType;
 
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *engineError = dynamic_cast<const engine::EngineError *>(&error))
-        return engineError->message();
-    return QString::fromUtf8(error.what());
-}
 
 bool isNumber(FieldType type)
 {
@@ -349,8 +343,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     try {
         writeCell(index.row(), index.column(), value.toString());
-    } catch (const std::exception &error) {
-        MessageDlg(errorText(error), DialogKind::Error, {DialogButton::Ok});
+    } catch (const std::exception &) {
+        ShowCurrentFailure();
         return false;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 #include "lib/Dialogs.h"
 #include "platform/forms/DatasetModel.h"
+#include "lib/ShowFailure.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -76,11 +77,8 @@ bool RecordNavigator::press(Button which)
                    != DialogButton::Ok)
             return false;
         act(which);
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
-        return false;
-    } catch (const std::exception &error) {
-        MessageDlg(QString::fromUtf8(error.what()), DialogKind::Error, {DialogButton::Ok});
+    } catch (const std::exception &) {
+        ShowCurrentFailure();
         return false;
     }
     emit clicked(which);

@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "lib/Dialogs.h"
 #include "register/MasterGridKeys.h"
+#include "lib/ShowFailure.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -75,8 +76,8 @@ void MasterListForm::FormActivate()
             page.table->open();
         for (auto &page : m_pages)
             page.grid->setDataset(*page.table, page.columns);
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const Error &error) {
+        ShowFailure(error);
         return;
     }
     if (!m_pages.empty())
@@ -90,8 +91,8 @@ bool MasterListForm::FormClose()
             continue;
         try {
             page.grid->datasetModel()->postOrCancel();
-        } catch (const engine::EngineError &error) {
-            MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+        } catch (const Error &error) {
+            ShowFailure(error);
             return false;
         }
     }

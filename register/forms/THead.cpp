@@ -5,6 +5,7 @@
 #include "lib/Dialogs.h"
 #include "platform/forms/RadioGroup.h"
 #include "register/HeaderSettings.h"
+#include "lib/ShowFailure.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -214,8 +215,8 @@ void THead::FormActivate()
 {
     try {
         m_settings->open();
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const Error &error) {
+        ShowFailure(error);
         return;
     }
     m_opened = true;
@@ -284,13 +285,14 @@ bool THead::FormClose()
     try {
         storeEdits();
         m_settings->close();
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
+    } catch (const SettingsRefused &refused) {
+        ShowFailure(refused); // the row stays in edit state for a correction
+        return false;
+    } catch (const Error &error) {
+        ShowFailure(error);
         // The row was saved when fixing the past years failed: nothing is left to edit.
         m_opened = m_settings->isOpen();
         return !m_opened;
-    } catch (const SettingsRefused &) {
-        return false; // its message has been shown
     }
     m_opened = false;
     return true;

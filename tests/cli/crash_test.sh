@@ -7,10 +7,24 @@
 # again gives the state of an uninterrupted run.
 qpn=$1
 shim=$2
+whole=
 . "$(dirname "$0")/testlib.sh"
 . "$(dirname "$0")/registerlib.sh"
 
+# whole_side NOW SIDE...: the whole register (rows, year rows, header) of NOW
+# equals one of the SIDE snapshots.
+whole_side() {
+    now=$1
+    shift
+    for side in "$@"; do
+        cmp -s "$now.A" "$side.A" && cmp -s "$now.B" "$side.B" && cmp -s "$now.H" "$side.H" && return 0
+    done
+    return 1
+}
+
 # kill_each_step NAME PRISTINE AFTER "SIDES" COMMAND...
+# With whole set, the register must be wholly one of the sides, not only
+# each asset.
 kill_each_step() {
     name=$1 pristine=$2 after=$3 sides=$4
     shift 4
@@ -31,6 +45,8 @@ kill_each_step() {
         else
             integrity "$root/work" >"$root/err" || fail "$name, killed at step $k: $(cat "$root/err")"
             mixed=$(same_side "$root/now" $sides) || fail "$name, killed at step $k: assets mixed: $(echo $mixed | cut -c1-80)"
+            [ -z "$whole" ] || whole_side "$root/now" $sides ||
+                fail "$name, killed at step $k: the register is neither as before nor as after"
         fi
         "$qpn" --base "$root/work" "$@" >/dev/null 2>&1
         snapshot "$root/work" "$root/again"
@@ -67,13 +83,17 @@ snapshot "$root/ref" "$root/after-import"
 kill_each_step "import-csv" "$root/reg" "$root/after-import" "$root/before $root/loaded $root/after-import" \
     import-csv "$root/in.csv"
 
-# qpn settings: a new fiscal year writes the header and fixes the year rows before it.
+# qpn settings: a new fiscal year writes the header (base folder) and fixes
+# the year rows before it (data folder) in one commit.
 rm -rf "$root/ref"
 cp -a "$root/reg" "$root/ref"
 "$qpn" --base "$root/ref" settings --fiscal-start 2026/04/01 >/dev/null || fail "reference settings failed"
 snapshot "$root/ref" "$root/after-settings"
+whole=1
 kill_each_step "settings" "$root/reg" "$root/after-settings" "$root/before $root/after-settings" \
     settings --fiscal-start 2026/04/01
+whole=
+grep -q -- '-mj' "$root/steps" || fail "settings: no super-journal: the header and the marks are two commits"
 
 # A recalculation stopped by an asset without a purchase date: the assets
 # before it and the clearing of the marks after it are one commit.

@@ -211,13 +211,13 @@ TEST_F(AssetPass, FailedCheckStopsWithItsMessage)
         c.spoil(data.asset);
         m_calculator.setOptions(m_options);
         try {
-            m_calculator.Calc1A(data, 0, Y(-1), Y(-1));
+            m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
             ADD_FAILURE() << c.name << ": not stopped";
         } catch (const CalculationStopped &stop) {
             EXPECT_EQ(stop.message(), QString::fromUtf8(c.message)) << c.name;
             EXPECT_EQ(stop.assetId(), 7);
         }
-        EXPECT_EQ(m_dialogs.messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
+        EXPECT_TRUE(m_dialogs.messages.isEmpty()) << c.name; // the pass only throws; its caller shows
         EXPECT_TRUE(data.rows.empty()) << c.name;
     }
 }
@@ -242,7 +242,7 @@ TEST_F(AssetPass, ZeroStraightLineRateSkipsTheAsset)
     data.rows.back().期末残高 = Y(123);
     data.asset.期首簿価 = Y(456);
     const AssetData before = data;
-    EXPECT_EQ(calculator.Calc1A(data, 0, Y(-1), Y(-1)), AssetPassEnd::ZeroRate);
+    EXPECT_EQ(calculator.Calc1A(data, 0, std::nullopt, std::nullopt), AssetPassEnd::ZeroRate);
     EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("正常でないデータがありましたので、処理を中断します。【9】")});
     EXPECT_EQ(data.rows, before.rows);
     EXPECT_EQ(data.asset.期首簿価, Y(456));

@@ -82,7 +82,7 @@ TEST_F(AssetStoreTest, CalculationSavesRowsAndSummary)
     AppOptions().RoundingMode = 1;
     store(asset);
     AssetCalculation calculation(*m_database);
-    EXPECT_EQ(calculation.calculate(1, 0, Y(-1), Y(-1)), AssetPassEnd::Completed);
+    EXPECT_EQ(calculation.calculate(1, 0, std::nullopt, std::nullopt), AssetPassEnd::Completed);
     const AssetData back = loaded(1);
     EXPECT_EQ(BookOf(back.rows),
               (std::vector<Book>{{2015, 0, 100000, 900000}, {2016, 900000, 200000, 700000},
@@ -103,7 +103,7 @@ TEST_F(AssetStoreTest, OneCalculationServesAssetsAddedLater)
         AssetData asset;
         asset.asset = MakeAsset(id, 0, D(2016, 4, 1), 1000000, 10);
         store(asset);
-        calculation.calculate(id, 0, Y(-1), Y(-1));
+        calculation.calculate(id, 0, std::nullopt, std::nullopt);
         EXPECT_EQ(loaded(id).asset.期首簿価, Y(600000)) << id;
         EXPECT_EQ(loaded(id).rows.size(), 10u) << id;
     }
@@ -124,14 +124,19 @@ TEST_F(AssetStoreTest, FailedCheckKeepsTheAssetRowButSavesTheEnteredBookValue)
     spoil.execSql();
 
     AssetCalculation calculation(*m_database);
-    EXPECT_THROW(calculation.calculate(2, 0, Y(650000), Y(-1)), CalculationStopped);
+    try {
+        calculation.calculate(2, 0, Y(650000), std::nullopt);
+        ADD_FAILURE() << "not stopped";
+    } catch (const CalculationStopped &stop) {
+        EXPECT_EQ(stop.message(), QStringLiteral("品名がありませんので、確認してください。登録番号【2】"));
+    }
     const AssetData back = loaded(2);
     EXPECT_EQ(back.asset.yobi2_ID, 1);
     EXPECT_EQ(back.asset.期首簿価, Y(11));
     ASSERT_EQ(back.rows.size(), 1u);
     EXPECT_EQ(back.rows[0].期末残高, Y(650000));
     EXPECT_EQ(back.rows[0].当年償却額, Y(50000));
-    EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("品名がありませんので、確認してください。登録番号【2】")});
+    EXPECT_TRUE(m_dialogs.messages.isEmpty()); // shown by whoever ends the operation
 }
 
 } // namespace
@@ -145,7 +150,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     AssetData asset;
     asset.asset = MakeAsset(1, 0, D(2016, 4, 1), 1000000, 10);
     store(asset);
-    AssetCalculation(*m_database).calculate(1, 0, Y(-1), Y(-1));
+    AssetCalculation(*m_database).calculate(1, 0, std::nullopt, std::nullopt);
 
     engine::Session other(QStringLiteral("other"));
     other.setLockRetryCount(1);
@@ -165,7 +170,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     reprice.setDatabaseName(QStringLiteral("AAA"));
     reprice.setSql(QStringLiteral("update daicyoA set \"購入価格\" = 2000000 where ID = 1"));
     reprice.execSql();
-    EXPECT_NO_THROW(AssetCalculation(*m_database).calculate(1, 1, Y(-1), Y(-1)));
+    EXPECT_NO_THROW(AssetCalculation(*m_database).calculate(1, 1, std::nullopt, std::nullopt));
     held.cancel();
     mine.setLockRetryCount(retries);
 

@@ -27,7 +27,7 @@ protected:
     void calculatedLastYear(int id)
     {
         storeAsset(id);
-        AssetCalculation(*m_database).calculate(id, 0, Y(-1), Y(-1));
+        AssetCalculation(*m_database).calculate(id, 0, std::nullopt, std::nullopt);
         sql(QStringLiteral("update daicyoB set \"期末残高\" = 555555 where Nendo = 2020"));
         setFiscalYear(2021);
     }
@@ -105,7 +105,7 @@ TEST_F(BatchRunTest, RecalculateNotConfirmedChangesNothing)
 TEST_F(BatchRunTest, PastDisposalYearIsRecalculatedUnderProtection)
 {
     storeAsset(1, Q(2019, 6, 1));
-    AssetCalculation(*m_database).calculate(1, 0, Y(-1), Y(-1));
+    AssetCalculation(*m_database).calculate(1, 0, std::nullopt, std::nullopt);
     sql(QStringLiteral("update daicyoB set \"期末残高\" = 3, \"当年償却額\" = 4"));
     setFiscalYear(2021);
     BatchRun(*m_database).run(BatchRun::Protect);

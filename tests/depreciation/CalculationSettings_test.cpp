@@ -18,8 +18,13 @@ TEST_F(SettingsTest, FiscalEndIsTheDayBeforeTheSameDateAYearLater)
     EXPECT_EQ(FiscalEndFor(D(2019, 4, 1)), D(2020, 3, 31));
     EXPECT_EQ(FiscalEndFor(D(2019, 10, 1)), D(2020, 9, 30));
     EXPECT_EQ(FiscalEndFor(D(2019, 3, 1)), D(2020, 2, 29));
-    EXPECT_THROW(FiscalEndFor(D(2020, 2, 29)), SettingsRefused);
-    EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("会計期首に2月29日は指定できません。")});
+    try {
+        FiscalEndFor(D(2020, 2, 29));
+        ADD_FAILURE() << "29 February accepted";
+    } catch (const SettingsRefused &refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("会計期首に2月29日は指定できません。"));
+    }
+    EXPECT_TRUE(m_dialogs.messages.isEmpty()); // the form or the command shows it
 }
 
 TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
@@ -28,7 +33,7 @@ TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
         AssetData asset;
         asset.asset = MakeAsset(id, id == 1 ? 0 : 2, D(2016, 4, 1), 1000000, 10);
         store(asset);
-        AssetCalculation(*m_database).calculate(id, 1, Y(-1), Y(-1));
+        AssetCalculation(*m_database).calculate(id, 1, std::nullopt, std::nullopt);
     }
     CalculationSettings settings;
     settings.FiscalStart = D(2021, 4, 1);

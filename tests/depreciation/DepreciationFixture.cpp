@@ -90,7 +90,8 @@ void PassTest::setFiscalYear(int year)
     m_options.FiscalMonth = fresh.FiscalMonth;
 }
 
-AssetPassEnd PassTest::run(AssetData &data, int mode, Currency change, Currency subsidyChange)
+AssetPassEnd PassTest::run(AssetData &data, int mode, std::optional<Currency> change,
+                           std::optional<Currency> subsidyChange)
 {
     m_calculator.setOptions(m_options);
     const AssetPassEnd end = m_calculator.Calc1A(data, mode, change, subsidyChange);

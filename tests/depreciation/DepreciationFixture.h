@@ -84,7 +84,8 @@ protected:
 
     void setFiscalYear(int year);
     // Calc1A then Calc1B, as every caller runs them.
-    AssetPassEnd run(AssetData &data, int mode = 0, Currency change = Y(-1), Currency subsidyChange = Y(-1));
+    AssetPassEnd run(AssetData &data, int mode = 0, std::optional<Currency> change = std::nullopt,
+                     std::optional<Currency> subsidyChange = std::nullopt);
 
     RecordingDialogs m_dialogs;
     ScopedDialogs m_scope;

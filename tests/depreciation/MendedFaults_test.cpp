@@ -41,9 +41,12 @@ TEST_F(MendedFaults, PartialDisposalWithoutPriceStopsAtThePriceCheck)
     data.asset.一部除却日 = Q(2020, 10, 1);
     data.asset.一部除却額 = Y(250000);
     m_calculator.setOptions(m_options);
-    EXPECT_THROW(m_calculator.Calc1A(data, 0, Y(-1), Y(-1)), CalculationStopped);
-    EXPECT_EQ(m_dialogs.messages,
-              QStringList{QStringLiteral("購入金額がありませんので、確認してください。登録番号【5】")});
+    try {
+        m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
+        ADD_FAILURE() << "not stopped";
+    } catch (const CalculationStopped &stop) {
+        EXPECT_EQ(stop.message(), QStringLiteral("購入金額がありませんので、確認してください。登録番号【5】"));
+    }
 }
 
 TEST_F(MendedFaults, ProportionalDrawdownWithoutPriceIsZero)

@@ -174,8 +174,13 @@ TEST_F(Recalculation, InputsTheYearLoopCannotEndOnAreRefused)
             data.rows.push_back(StoredRow(3, sub, 2016 + sub));
         const std::vector<YearRow> stored = data.rows;
         m_calculator.setOptions(m_options);
-        EXPECT_THROW(m_calculator.Calc1A(data, 0, Y(-1), Y(-1)), CalculationStopped);
-        EXPECT_EQ(m_dialogs.messages, QStringList{QString::fromUtf8(c.message)});
+        try {
+            m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
+            ADD_FAILURE() << "not stopped";
+        } catch (const CalculationStopped &stop) {
+            EXPECT_EQ(stop.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_TRUE(m_dialogs.messages.isEmpty()); // the pass only throws
         EXPECT_EQ(data.rows, stored);
     }
 }

@@ -135,7 +135,7 @@ TEST_F(SubsidyPass, EnteredOpeningBalanceClosesThePreviousYear)
     data.rows.back().期末残高 = Y(600000);
     data.rows.back().国補期首残高 = Y(150000);
     data.rows.back().国補期末残高 = Y(120000);
-    run(data, 0, Y(-1), Y(100000));
+    run(data, 0, std::nullopt, Y(100000));
     EXPECT_EQ(data.rows.at(3).国補期末残高, Y(100000));
     EXPECT_EQ(data.rows.at(3).国補当年取崩額, Y(50000));
     EXPECT_EQ(data.rows.at(4).国補期首残高, Y(100000));

@@ -6,8 +6,13 @@
 #include "engine/Query.h"
 #include "engine/Session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace qpn::engine {
 namespace {
@@ -68,6 +73,48 @@ TEST_F(TransactionLock, RollbackRestoresEveryTableOfTheFolder)
         years.remove();
     }
     EXPECT_EQ(open("daicyoB")->recordCount(), 11);
+}
+
+// A commit that cannot take the folder's files (another program is reading
+// one) fails with a text that names the data folder as a folder, not as a
+// table, and leaves the transaction open for a rollback.
+TEST_F(TransactionLock, AFailedCommitNamesTheFolder)
+{
+    m_session.setLockRetryCount(1);
+    m_session.setLockWaitMs(10);
+    Database data(m_session, "AAA", folder());
+    Table kamoku;
+    kamoku.setDatabaseName("AAA");
+    kamoku.setTableName("kamoku");
+    kamoku.open();
+
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(folder()).filePath("kamoku.DAT").toUtf8().constData(), &reader), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closeReader(reader, sqlite3_close);
+    // An open read transaction holds the file's shared lock until it ends.
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Transaction transaction(data);
+    kamoku.edit();
+    kamoku.fieldByName("kamokumei").setAsString(QStringLiteral("構築物"));
+    kamoku.post();
+    try {
+        transaction.commit();
+        ADD_FAILURE() << "commit went through a held shared lock";
+    } catch (const EngineError &error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains(QStringLiteral("（フォルダ：") + folder())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("The folder '") + folder() + QStringLiteral("'")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("table")) || message.contains(QStringLiteral("テーブル")))
+            << message.toStdString();
+        EXPECT_EQ(error.cause(), EngineError::Cause::InUse);
+        EXPECT_TRUE(error.context().table.contains(QDir(folder()).dirName()));
+    }
+    EXPECT_TRUE(data.inTransaction());
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    data.rollback();
+    EXPECT_EQ(open("kamoku")->fieldByName("kamokumei").asString(), QStringLiteral("建物"));
 }
 
 TEST_F(TransactionLock, AnEditedRowIsLockedAgainstOtherSessionsUntilPost)

@@ -4,6 +4,8 @@
 #include "export/DatasetCsvExport.h"
 #include "lib/AppOptions.h"
 #include "lib/DateValue.h"
+#include "lib/Error.h"
+#include "lib/ShowFailure.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetOperations.h"
@@ -177,21 +179,51 @@ TEST_F(AssetOperationsTest, RegisterRefusesWhatTheImportRefuses)
 
 TEST_F(AssetOperationsTest, ChangeFieldsReadBlankAsNoneAndZeroAsZero)
 {
-    EXPECT_EQ(AssetOperations::parseChange(""), Currency::fromYen(-1));
-    EXPECT_EQ(AssetOperations::parseChange(" "), Currency::fromYen(-1));
+    EXPECT_EQ(AssetOperations::parseChange(""), std::nullopt);
+    EXPECT_EQ(AssetOperations::parseChange(" "), std::nullopt);
+    EXPECT_EQ(AssetOperations::parseChange("-1"), Currency::fromYen(-1)); // an amount, not "none"
     EXPECT_EQ(AssetOperations::parseChange("0"), Currency::fromYen(0));
     EXPECT_EQ(AssetOperations::parseChange("1234.56789"), Currency::fromUnits(12345679));
-    EXPECT_THROW(AssetOperations::parseChange("1,000"), std::invalid_argument);
-    // A change that is no number ends Register silently after saving the row.
+    EXPECT_EQ(AssetOperations::parseChange("1,000"), Currency::fromYen(1000)); // read as typed amounts are
+    EXPECT_EQ(AssetOperations::parseChange("0.00005"), Currency::fromUnits(0)); // exact: no float on the way
+    try {
+        AssetOperations::parseChange("1e3");
+        ADD_FAILURE() << "1e3 read as an amount";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'1e3' は正しい金額ではありません。"));
+        EXPECT_EQ(error.kind(), Error::Kind::Refusal);
+    }
+}
+
+// A Register whose calculation cannot run keeps the saved row and the entry
+// where it was, and its reason reaches the user exactly once: the operation
+// only throws, the form's handler shows.
+TEST_F(AssetOperationsTest, RegisterFailureReachesTheUserOnce)
+{
+    struct Case { const char *name; const char *bookChange; const char *message; };
+    const Case cases[] = {
+        {"机改", "1000円", "'1000円' は正しい金額ではありません。"},
+        {"", "", "品名がありませんので、確認してください。登録番号【1】"},
+    };
     addAsset(1, "机", QDate(2020, 4, 1), 1000000, 8);
-    m_ops->open();
-    m_ops->assets().edit();
-    m_ops->assets().fieldByName("品名").setAsString("机改");
-    AssetOperations::RegisterInput input;
-    input.bookValueChange = "1,000";
-    EXPECT_EQ(m_ops->registerAsset(input), AssetOperations::RegisterResult::CalculationFailed);
-    EXPECT_EQ(m_ops->assets().fieldByName("品名").asString(), QStringLiteral("机改"));
-    EXPECT_EQ(count("daicyoB"), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const qsizetype shownBefore = m_dialogs.texts().size();
+        m_ops->open();
+        m_ops->assets().findKey({1});
+        m_ops->assets().edit();
+        m_ops->assets().fieldByName("品名").setAsString(QString::fromUtf8(c.name));
+        AssetOperations::RegisterInput input;
+        input.bookValueChange = QString::fromUtf8(c.bookChange);
+        EXPECT_THROW(m_ops->registerAsset(input), Error);
+        EXPECT_EQ(m_dialogs.texts().size(), shownBefore); // nothing shown by the operation itself
+        EXPECT_FALSE(Guarded([&] { m_ops->registerAsset(input); }));
+        EXPECT_EQ(m_dialogs.texts().mid(shownBefore), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(m_ops->assets().fieldByName("品名").asString(), QString::fromUtf8(c.name)); // saved
+        EXPECT_EQ(m_ops->mode(), AssetOperations::Mode::Browse);
+        EXPECT_EQ(count("daicyoB"), 0);
+        m_ops->close();
+    }
 }
 
 TEST_F(AssetOperationsTest, DeleteRemovesEveryYearRowOrDiscardsANewAsset)

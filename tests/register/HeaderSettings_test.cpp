@@ -156,8 +156,13 @@ TEST_F(HeaderTest, AStartThatCannotFormAFiscalYearIsRefusedWithNothingWritten)
         settings.open();
         settings.setText(QStringLiteral("KisyuDate"), c.start);
         settings.setOption(QStringLiteral("PM1"), 2);
-        EXPECT_THROW(settings.close(), SettingsRefused);
-        EXPECT_EQ(m_dialogs.texts().value(m_dialogs.texts().size() - 1), c.message);
+        try {
+            settings.close();
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsRefused &refused) {
+            EXPECT_EQ(refused.message(), c.message);
+        }
+        EXPECT_TRUE(m_dialogs.texts().isEmpty()); // the form or the command shows it
         EXPECT_TRUE(settings.isOpen()); // the row stays in edit state
         EXPECT_EQ(header(QStringLiteral("KisyuDate")), QVariant(Q(2019, 4, 1)));
         EXPECT_EQ(header(QStringLiteral("PM1")), QVariant(0));

@@ -11,6 +11,10 @@
 #include "reports/ConsumablesReport.h"
 #include "reports/DepreciableReturnReport.h"
 #include "reports/DisposedListReport.h"
+#include "reports/FixedAssetSummary.h"
+#include "reports/LedgerSheets.h"
+#include "reports/MovementTables.h"
+#include "reports/PrintChoice.h"
 #include "reports/StatementReport.h"
 
 #include <QDir>
@@ -59,6 +63,8 @@ struct ReportEntry
     std::function<report::ReportDocument(const ReportRequest &, report::ReportFonts &)> layout;
     // Answers true when it wrote the workbook itself (no pages to paint).
     std::function<bool(const ReportRequest &, const QString &xlsx)> writeWorkbook;
+    // Takes --by-department or --total (one at most) as the option "layout".
+    bool departmentChoice = false;
     // Writes the report's rows as CSV; reports without it refuse --csv.
     std::function<void(const ReportRequest &, const QString &csv)> writeCsv = {};
 };
@@ -94,6 +100,27 @@ AssetListOptions assetListOptions(const ReportRequest &request)
                         ? AssetListQuery::Order::ByNumber
                         : AssetListQuery::Order::ByDate;
     options.pageBreak = request.options.value(QStringLiteral("--page-break")) == QLatin1String("yes");
+    return options;
+}
+
+LedgerRange ledgerRange(const ReportRequest &request)
+{
+    LedgerRange range;
+    range.first = request.options.value(QStringLiteral("--from")).toInt();
+    range.last = request.options.value(QStringLiteral("--to")).toInt();
+    range.fromCurrentYear = request.options.value(QStringLiteral("--years")) == QLatin1String("current");
+    return range;
+}
+
+// The department choice of the movement tables: given, or the one stored in
+// Regist (which the command leaves as it is).
+MovementOptions movementOptions(const ReportRequest &request, MovementKind kind)
+{
+    MovementOptions options;
+    options.kind = kind;
+    const QString layout = request.options.value(QStringLiteral("layout"));
+    options.byDepartment = layout.isEmpty() ? PrintChoice::read(request.dataFolder) == PrintChoice::ByDepartment
+                                            : layout == QLatin1String("--by-department");
     return options;
 }
 
@@ -180,6 +207,7 @@ const QList<ReportEntry> &reports()
                                                         depreciableOptions(request), fonts, request.progress);
          },
          {},
+         false,
          [](const ReportRequest &request, const QString &csv) {
              DepreciableReturnReport::writeCsv(request.dataFolder, depreciableOptions(request), csv);
          }},
@@ -188,6 +216,50 @@ const QList<ReportEntry> &reports()
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              return DepreciableReturnReport::layoutSummary(request.dataFolder, headerFor(request, -1),
                                                            depreciableOptions(request), fonts, request.progress);
+          },
+          {}},
+        {QStringLiteral("ledger"),
+         QStringLiteral("固定資産台帳: a sheet per asset of registration numbers --from to --to; --years current "
+                        "is 当年度以降の償却年次表, all 購入年度からの償却年次表"),
+         {{QStringLiteral("--from"), {}, QStringLiteral("1")},
+          {QStringLiteral("--to"), {}, QStringLiteral("99999")},
+          {QStringLiteral("--years"), {"current", "all"}, QStringLiteral("all")}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return LedgerSheets::layout(request.dataFolder, headerFor(request, 1), ledgerRange(request), fonts,
+                                         request.progress);
+         },
+         {}},
+        {QStringLiteral("increase"),
+         QStringLiteral("資産増加表 (固定資産増減明細表(当期増加内訳)); [--by-department|--total], default the stored choice"),
+         {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return MovementTables::layout(request.dataFolder, headerFor(request, -1),
+                                           movementOptions(request, MovementKind::Increase), fonts, request.progress);
+         },
+         {},
+         true},
+        {QStringLiteral("decrease"),
+         QStringLiteral("資産減少表 (固定資産増減明細表(当期減少内訳)); [--by-department|--total], default the stored choice"),
+         {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return MovementTables::layout(request.dataFolder, headerFor(request, -1),
+                                           movementOptions(request, MovementKind::Decrease), fonts, request.progress);
+         },
+         {},
+         true},
+        {QStringLiteral("partial-disposal"),
+         QStringLiteral("一部除却 of the year (固定資産増減明細表(当期減少内訳)　一部除却); [--by-department|--total]"),
+         {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return MovementTables::layout(request.dataFolder, headerFor(request, -1),
+                                           movementOptions(request, MovementKind::PartialDisposal), fonts,
+                                           request.progress);
+         },
+         {},
+         true},
+        {QStringLiteral("summary"), QStringLiteral("固定資産集計表 (by account and department; rebuilds the work table WTBL1)"), {},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             return FixedAssetSummary::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
          },
          {}},
     };
@@ -213,6 +285,8 @@ void printHelp(QTextStream &out)
                 out << ' ' << (option.values.isEmpty() ? QStringLiteral("N") : option.values.join(QLatin1Char('|')));
             out << (optional ? "]" : "");
         }
+        if (entry.departmentChoice)
+            out << " [--by-department|--total]";
         out << "\n      " << entry.summary << '\n';
         for (const ReportOption &option : entry.options)
             if (!option.defaultValue.isEmpty())
@@ -284,6 +358,15 @@ int runReport(CliContext &context)
             if (option.values.isEmpty() ? !whole && !(given == false && value == option.defaultValue) : !option.values.contains(value))
                 throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.isEmpty() ? QStringLiteral("a whole number") : option.values.join(QLatin1Char('|'))).toStdString());
             request.options.insert(option.name, value);
+        }
+        if (entry->departmentChoice) {
+            const bool byDepartment = TakeFlag(args, QStringLiteral("--by-department"));
+            const bool total = TakeFlag(args, QStringLiteral("--total"));
+            if (byDepartment && total)
+                throw UsageError("give one of --by-department or --total");
+            if (byDepartment || total)
+                request.options.insert(QStringLiteral("layout"), byDepartment ? QStringLiteral("--by-department")
+                                                                              : QStringLiteral("--total"));
         }
         if (!args.isEmpty())
             throw UsageError(QStringLiteral("qpn report %1: unknown argument %2").arg(name, args.first()).toStdString());

@@ -20,6 +20,9 @@
 #include "register/forms/Tkamoku.h"
 #include "register/forms/Tukeire.h"
 #include "reports/forms/ListReportForms.h"
+#include "reports/forms/TDaicyoInsatu.h"
+#include "reports/forms/TPrintsettei.h"
+#include "reports/forms/TPshisandaicyo4.h"
 #include "reports/forms/TIchiranhyouPrint.h"
 #include "reports/forms/TshisanLabel.h"
 #include "store/SchemaMaker.h"
@@ -105,6 +108,12 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button8"), [this] { TshisanLabel::Execute(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("Button15"),
                           [this] { ListReportForms::TPshisandaicyo2C(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("Button6"), [this] { TDaicyoInsatu::Execute(reportContext(), m_main.get()); });
+    for (const char *button : {"Button12", "Button13"})
+        m_main->setMenuAction(QString::fromLatin1(button), [this] {
+            TPrintsettei::Execute(reportContext(), AppOptions().ReportKind, AppOptions().ReportTitle, m_main.get());
+        });
+    m_main->setMenuAction(QStringLiteral("Button14"), [this] { TPshisandaicyo4::Execute(reportContext(), m_main.get()); });
 }
 
 ReportContext Program::reportContext() const

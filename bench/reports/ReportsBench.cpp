@@ -14,6 +14,9 @@
 #include "platform/report/ReportFiles.h"
 #include "platform/report/ReportFonts.h"
 #include "reports/AssetListReport.h"
+#include "reports/FixedAssetSummary.h"
+#include "reports/LedgerSheets.h"
+#include "reports/SheetTemplates.h"
 #include "store/SchemaMaker.h"
 
 #include <QApplication>
@@ -68,6 +71,33 @@ void fillRegister(const QString &base, const QString &data, int assets)
         table.fieldByName(QStringLiteral("kamoku_ID")).setAsInteger(100 + 10 * (id % 5));
         table.fieldByName(QStringLiteral("bumon_ID")).setAsInteger(1 + id % 10);
         table.post();
+    }
+    transaction.commit();
+}
+
+// Year rows for the ledger sheets: the last few years of every asset.
+void fillYears(const QString &data, int assets, int yearsPerAsset)
+{
+    engine::Database database(engine::Session::defaultSession(), QStringLiteral("BENCHY"), data);
+    engine::Table table;
+    table.setDatabaseName(data);
+    table.setTableName(QStringLiteral("daicyoB"));
+    table.open();
+    engine::Transaction transaction(database);
+    for (int id = 1; id <= assets; ++id) {
+        const qint64 price = 100000 + 1000 * (id % 997);
+        for (int sub = 1; sub <= yearsPerAsset; ++sub) {
+            table.append();
+            table.fieldByName(QStringLiteral("ID")).setAsInteger(id);
+            table.fieldByName(QStringLiteral("Sub")).setAsInteger(sub);
+            table.fieldByName(QStringLiteral("Nendo")).setAsInteger(2025 - yearsPerAsset + sub);
+            table.fieldByName(QStringLiteral("期首残高")).setAsCurrency(Currency::fromYen(price - 1000 * sub));
+            table.fieldByName(QStringLiteral("当年償却額")).setAsCurrency(Currency::fromYen(1000));
+            table.fieldByName(QStringLiteral("期末残高")).setAsCurrency(Currency::fromYen(price - 1000 * sub - 1000));
+            table.fieldByName(QStringLiteral("期首償却累計")).setAsCurrency(Currency::fromYen(1000 * sub));
+            table.fieldByName(QStringLiteral("期末償却累計")).setAsCurrency(Currency::fromYen(1000 * sub + 1000));
+            table.post();
+        }
     }
     transaction.commit();
 }
@@ -198,5 +228,66 @@ int main(int argc, char **argv)
                 static_cast<long long>(QFileInfo(floor).size()));
     std::printf("PDF / floor:             %6.2f  %6.2f\n", pdfSeconds / floorSeconds, pdfCpu / floorCpu);
     std::printf("peak memory:             %ld MB\n", peak / 1024);
+
+    // The ledger sheets of every asset and the summary table, to PDF.
+    constexpr int yearsPerAsset = 3;
+    timer.restart();
+    fillYears(data, assets, yearsPerAsset);
+    std::printf("\n%d year rows filled in %.2f s\n", assets * yearsPerAsset, seconds(timer));
+    ReportHeader sheetHeader = ReportHeader::read(base);
+    sheetHeader.setPeriodCaptions(1);
+    cpu = cpuSeconds();
+    timer.restart();
+    const report::ReportTable ledgerRows = LedgerSheets::fetch(data, sheetHeader, LedgerRange{});
+    const double ledgerFetch = seconds(timer);
+    const double ledgerFetchCpu = cpuSeconds() - cpu;
+    cpu = cpuSeconds();
+    timer.restart();
+    const report::ReportDocument ledger = report::ReportLayout::run(templates::TPdaicyo(), ledgerRows, fonts);
+    const double ledgerLayout = seconds(timer);
+    const double ledgerLayoutCpu = cpuSeconds() - cpu;
+    size_t ledgerBoxes = 0;
+    for (const report::ReportPage &page : ledger.pages())
+        ledgerBoxes += page.boxes.size();
+    const QString ledgerPdf = QDir(base).filePath(QStringLiteral("ledger.pdf"));
+    cpu = cpuSeconds();
+    timer.restart();
+    report::ReportFiles::writePdf(ledger, ledgerPdf);
+    const double ledgerPdfSeconds = seconds(timer);
+    const double ledgerPdfCpu = cpuSeconds() - cpu;
+    const QString ledgerFloor = QDir(base).filePath(QStringLiteral("ledger-floor.pdf"));
+    cpu = cpuSeconds();
+    timer.restart();
+    floorPdf(ledger, ledgerFloor);
+    const double ledgerFloorSeconds = seconds(timer);
+    const double ledgerFloorCpu = cpuSeconds() - cpu;
+
+    cpu = cpuSeconds();
+    timer.restart();
+    const int lines = FixedAssetSummary::Calc(data, header.kisyuDate);
+    const double calc = seconds(timer);
+    const double calcCpu = cpuSeconds() - cpu;
+    cpu = cpuSeconds();
+    timer.restart();
+    const report::ReportDocument summary = FixedAssetSummary::layout(data, header, fonts);
+    report::ReportFiles::writePdf(summary, QDir(base).filePath(QStringLiteral("summary.pdf")));
+    const double summarySeconds = seconds(timer);
+    const double summaryCpu = cpuSeconds() - cpu;
+
+    std::printf("                         wall s   cpu s\n");
+    std::printf("ledger query:            %6.2f  %6.2f  (%d rows)\n", ledgerFetch, ledgerFetchCpu,
+                ledgerRows.rowCount());
+    std::printf("ledger layout:           %6.2f  %6.2f  (%d pages, %zu cells)\n", ledgerLayout, ledgerLayoutCpu,
+                ledger.pageCount(), ledgerBoxes);
+    std::printf("ledger PDF:              %6.2f  %6.2f  (%lld bytes)\n", ledgerPdfSeconds, ledgerPdfCpu,
+                static_cast<long long>(QFileInfo(ledgerPdf).size()));
+    std::printf("ledger whole:            %6.2f  %6.2f\n", ledgerFetch + ledgerLayout + ledgerPdfSeconds,
+                ledgerFetchCpu + ledgerLayoutCpu + ledgerPdfCpu);
+    std::printf("ledger floor:            %6.2f  %6.2f\n", ledgerFloorSeconds, ledgerFloorCpu);
+    std::printf("ledger PDF / floor:      %6.2f  %6.2f\n", ledgerPdfSeconds / ledgerFloorSeconds,
+                ledgerPdfCpu / ledgerFloorCpu);
+    std::printf("summary Calc:            %6.2f  %6.2f  (%d lines)\n", calc, calcCpu, lines);
+    std::printf("summary Calc+layout+PDF: %6.2f  %6.2f\n", summarySeconds, summaryCpu);
+    std::printf("peak memory:             %ld MB\n", peakKb() / 1024);
     return 0;
 }

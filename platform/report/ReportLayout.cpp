@@ -189,6 +189,11 @@ private:
             const double textWidth = std::max(0.0, cell.width - 2 * CellPaddingXMm);
             box.lines = m_fonts.wrap(cell.font, box.text, textWidth, cell.wordWrap);
             box.lineHeight = m_fonts.lineHeight(cell.font);
+            if (cell.clip && box.lineHeight > 0) {
+                const auto fits = static_cast<qsizetype>((cell.height - 2 * CellPaddingYMm) / box.lineHeight + Epsilon);
+                if (box.lines.size() > fits)
+                    box.lines.resize(std::max<qsizetype>(fits, 0));
+            }
             double height = cell.height;
             if (bandHeight != band.height && cell.y + cell.height >= band.height - Epsilon)
                 height = std::max(0.0, bandHeight - cell.y);

@@ -57,6 +57,7 @@ struct ReportCell
     bool stretch = false;       // grows to its text (and the band with it)
     bool hideWhenEmpty = false; // takes no room when its text is empty
     bool diagonal = false;      // crossed by a line from its bottom left to its top right
+    bool clip = false;          // lines below the cell's bottom are cut (a fixed memo box)
     QString sumFormat = QStringLiteral("%2.0n"); // number format of a sum; a zero sum prints nothing
     std::function<bool(const ReportRowView &)> visibleWhen; // unset: always
 };

@@ -96,7 +96,36 @@ TEST(Program, ReportButtonsOpenTheirFormAndPreviews)
         button->click();
     }
     EXPECT_EQ(modals.pending(), 0);
-    EXPECT_FALSE(menuButton(program.main(), "Button14")->isEnabled());
+    AppOptions() = AppOptionsData();
+}
+
+// 単票連続印刷, 資産増加表, 資産減少表 and 固定資産集計表 open their forms and previews.
+TEST(Program, SheetButtonsOpenTheirFormsAndPreviews)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+    AppOptions().BaseFolder = folder.path();
+    AppOptions().DataFolder = folder.filePath(QStringLiteral("QPNdata"));
+
+    ScriptedModals modals;
+    const auto cancel = [](QDialog &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); };
+    QString increaseCaption;
+    modals.expect(QStringLiteral("DaicyoInsatu"), cancel);
+    modals.expect(QStringLiteral("Printsettei"), [&](QDialog &dialog) {
+        increaseCaption = dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->text();
+        dialog.reject();
+    });
+    modals.expect(QStringLiteral("Printsettei"), cancel);
+    modals.expect(QStringLiteral("ReportPreview"), [](QDialog &dialog) { dialog.reject(); });
+    for (const char *name : {"Button6", "Button12", "Button13", "Button14"}) {
+        QPushButton *button = menuButton(program.main(), name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(increaseCaption, QStringLiteral("資産増加表印刷"));
     AppOptions() = AppOptionsData();
 }
 

@@ -17,6 +17,7 @@
 #include "register/forms/TMaster2.h"
 #include "register/forms/TMaster3.h"
 #include "register/forms/Tinput.h"
+#include "reports/forms/TPdaicyo.h"
 #include "register/forms/Tkamoku.h"
 #include "register/forms/Tukeire.h"
 #include "reports/forms/ListReportForms.h"
@@ -76,7 +77,11 @@ void Program::wireMenu()
         ExecModal(form);
     });
     m_main->setMenuAction(QStringLiteral("Button7"), [this] { ExecModal(*m_koushin); });
-    m_main->setMenuAction(QStringLiteral("BitBtn1"), [this] { Tinput::Execute(m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("BitBtn1"), [this] {
+        Tinput::Execute(m_main.get(), [this](int id, bool fromCurrentYear, QWidget *parent) {
+            TPdaicyo::Print(reportContext(), LedgerRange{id, id, fromCurrentYear}, parent);
+        });
+    });
 
     // The master lists.
     m_main->setMenuAction(QStringLiteral("Button2"), [this] { Tkamoku::Execute(m_main.get()); });

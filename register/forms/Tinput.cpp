@@ -182,10 +182,28 @@ Tinput::~Tinput()
         delete grid;
 }
 
-int Tinput::Execute(QWidget *parent)
+int Tinput::Execute(QWidget *parent, LedgerPrint ledgerPrint)
 {
     Tinput form(QStringLiteral("AAA"), QStringLiteral("WWW"), parent);
+    form.setLedgerPrint(std::move(ledgerPrint));
     return ExecModal(form);
+}
+
+void Tinput::setLedgerPrint(LedgerPrint ledgerPrint)
+{
+    m_ledgerPrint = std::move(ledgerPrint);
+    Button6->setEnabled(static_cast<bool>(m_ledgerPrint));
+}
+
+// 単票印刷: the shown asset's sheet, with the year choice of 一覧表の表示
+// (当年度以降 starts the schedule at the current fiscal year).
+void Tinput::Button6Click()
+{
+    engine::Table &assets = m_operations->assets();
+    if (!m_ledgerPrint || !assets.active() || assets.isEmpty())
+        return;
+    const int id = assets.fieldByName(QStringLiteral("ID")).value().toInt();
+    m_ledgerPrint(id, RadioGroup3->itemIndex() == 0, this);
 }
 
 BoundEdit *Tinput::edit(const QString &fieldName) const
@@ -264,7 +282,7 @@ void Tinput::buildTopBand(QWidget *band)
     auto *close = new QHBoxLayout(Panel2);
     close->setContentsMargins(0, 0, 0, 0);
     Button6 = button(QStringLiteral("Button6"), QStringLiteral("単票印刷"), Panel2);
-    Button6->setEnabled(false); // the ledger-sheet run is not part of this build yet
+    Button6->setEnabled(false); // until the program gives the ledger-sheet print
     BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("閉じる"), Panel2);
     close->addWidget(Button6);
     close->addWidget(BitBtn1);
@@ -299,6 +317,7 @@ void Tinput::buildTopBand(QWidget *band)
     connect(Button4, &QPushButton::clicked, this, &Tinput::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &Tinput::Button5Click);
     connect(Button8, &QPushButton::clicked, this, &Tinput::Button8Click);
+    connect(Button6, &QPushButton::clicked, this, &Tinput::Button6Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Tinput::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
     connect(Edit1, &QLineEdit::returnPressed, this, &Tinput::Edit1Enter);

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -49,7 +50,13 @@ public:
     explicit Tinput(const QString &database = QStringLiteral("AAA"),
                     const QString &baseDatabase = QStringLiteral("WWW"), QWidget *parent = nullptr);
     ~Tinput() override;
-    static int Execute(QWidget *parent = nullptr);
+    // Prints the ledger sheet of one registration number, the schedule from
+    // the current fiscal year or from purchase; the program supplies it (the
+    // report forms build apart from this window).
+    using LedgerPrint = std::function<void(int id, bool fromCurrentYear, QWidget *parent)>;
+    static int Execute(QWidget *parent = nullptr, LedgerPrint ledgerPrint = {});
+    // 単票印刷 is enabled once a print is given.
+    void setLedgerPrint(LedgerPrint ledgerPrint);
 
     AssetOperations &operations() { return *m_operations; }
     AssetEntrySession &session() { return *m_session; }
@@ -126,6 +133,7 @@ public:
     void Button4Click();
     void Button5Click();
     void Button8Click();
+    void Button6Click();
     void BitBtn3Click();
     void Edit1Enter();
     void NavigatorClick(int button);
@@ -151,6 +159,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    LedgerPrint m_ledgerPrint;
     void buildTopBand(QWidget *band);
     QWidget *buildEntryPage();
     QWidget *buildLeftGroup();

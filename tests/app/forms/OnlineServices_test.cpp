@@ -228,8 +228,9 @@ TEST(OnlineServices, DecliningOrAForbiddenUpdaterDoesNothing)
         rig.main.findChild<QPushButton *>(QString::fromLatin1(c.control))->click();
 
         ASSERT_EQ(dialogs.messages().size(), 1);
-        if (!c.updaterAllowed)
+        if (!c.updaterAllowed) {
             EXPECT_EQ(dialogs.messages().front().text, InstallLocation::PackagedUpdateMessage());
+        }
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_FALSE(rig.main.LibMail1.opened());
         EXPECT_EQ(rig.server.requests(Updater) + rig.server.requests(RemoteTool), 0);

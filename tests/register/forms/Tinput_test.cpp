@@ -379,4 +379,24 @@ TEST_F(TinputTest, ListSearchAndItsDoubleClickShowTheAsset)
 }
 
 } // namespace
+// 単票印刷 prints the shown asset's sheet with the year choice of 一覧表の表示;
+// without a print given by the program the button stays disabled.
+TEST_F(TinputTest, SingleSheetPrintGetsTheShownAssetAndTheYearChoice)
+{
+    addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
+    addAsset(2, QStringLiteral("椅子"), QStringLiteral("2021/04/01"), 50000);
+    openWindow();
+    EXPECT_FALSE(m_form->Button6->isEnabled());
+
+    QList<std::pair<int, bool>> printed;
+    m_form->setLedgerPrint([&](int id, bool fromCurrentYear, QWidget *) { printed.append({id, fromCurrentYear}); });
+    ASSERT_TRUE(m_form->Button6->isEnabled());
+    QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton);
+    QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+    m_form->RadioGroup3->setItemIndex(0);
+    QTest::mouseClick(m_form->Button6, Qt::LeftButton);
+    const QList<std::pair<int, bool>> expected = {{2, false}, {2, true}};
+    EXPECT_EQ(printed, expected);
+}
+
 } // namespace qpn::test

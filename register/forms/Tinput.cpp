@@ -1288,28 +1288,23 @@ void Tinput::Button5Click()
 
 void Tinput::BitBtn3Click()
 {
-    if (!saveTyping())
-        return;
-    try {
-        const HeldBack held(m_showing);
-        m_operations->newAsset();
-    } catch (const std::exception &error) {
-        showError(error);
-        return;
-    }
-    GroupRight->setEnabled(true);
-    m_shownRow = -2;
-    assetMoved();
-    control(EntryField::Name)->setFocus();
+    startEntry(&AssetOperations::newAsset);
 }
 
 void Tinput::Button8Click()
+{
+    startEntry(&AssetOperations::copyAsset);
+}
+
+// 新規追加 and 複写: the typed change is kept first, then the new row is shown
+// with the focus in 品名.
+void Tinput::startEntry(void (AssetOperations::*start)())
 {
     if (!saveTyping())
         return;
     try {
         const HeldBack held(m_showing);
-        m_operations->copyAsset();
+        ((*m_operations).*start)();
     } catch (const std::exception &error) {
         showError(error);
         return;

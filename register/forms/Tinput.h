@@ -160,6 +160,7 @@ protected:
 
 private:
     LedgerPrint m_ledgerPrint;
+    void startEntry(void (AssetOperations::*start)());
     void buildTopBand(QWidget *band);
     QWidget *buildEntryPage();
     QWidget *buildLeftGroup();

@@ -7,6 +7,7 @@
 #include "engine/Table.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
+#include "platform/forms/NamedLabel.h"
 #include "platform/forms/RadioGroup.h"
 #include "store/OldDataConversion.h"
 
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace qpn {
-
-namespace {
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(name);
-    return result;
-}
-
-} // namespace
 
 TConvData::TConvData(engine::Database &dataDatabase, const QString &headerDatabase, QWidget *parent)
     : QDialog(parent), m_data(dataDatabase), m_headerDatabase(headerDatabase)
@@ -60,14 +50,14 @@ void TConvData::buildLayout()
     auto *heading = new QHBoxLayout(Panel1);
     heading->addWidget(new QLabel(QStringLiteral("旧バージョンから「ほどほど固定資産台帳２」へのデータ変換"), Panel1));
 
-    Label3 = label(QStringLiteral("Label3"),
+    Label3 = NamedLabel(QStringLiteral("Label3"),
                    QStringLiteral("この処理は、旧バージョンのデータを変換してインポートします。\n"
                                   "旧バージョンのデータは変わることはありませんが、このシステムのデータは初期化されて、"
                                   "旧データをインポートしますので、注意してください。"),
                    this);
     Label3->setWordWrap(true);
     Label3->setStyleSheet(QStringLiteral("QLabel { background: yellow; color: black; }"));
-    Label1 = label(QStringLiteral("Label1"),
+    Label1 = NamedLabel(QStringLiteral("Label1"),
                    QStringLiteral("【実行する前に】\n１　旧バージョンのシステム「ほどほど固定資産台帳」を実行して\n"
                                   "　　２００7年３月末日で、一括計算をしてください。\n　　\n"
                                   "２　新バージョン「ほどほど固定資産台帳Ｖ3」の会計期首が2006年４月１日になっていることを"
@@ -75,24 +65,24 @@ void TConvData::buildLayout()
                                   "注）２００６年度以降の場合は、その年度に読み替えてください。"),
                    this);
     Label1->setFrameShape(QFrame::Box);
-    Label6 = label(QStringLiteral("Label6"), QStringLiteral("会計期首期日 "), this);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("[1] 「ほどほど固定資産台帳」のフォルダを選択"), this);
+    Label6 = NamedLabel(QStringLiteral("Label6"), QStringLiteral("会計期首期日 "), this);
+    Label2 = NamedLabel(QStringLiteral("Label2"), QStringLiteral("[1] 「ほどほど固定資産台帳」のフォルダを選択"), this);
     DirectoryEdit1 = new QLineEdit(OldDataConversion::DefaultFolder(), this);
     DirectoryEdit1->setObjectName(QStringLiteral("DirectoryEdit1"));
     DirectoryEdit1Button = new QToolButton(this);
     DirectoryEdit1Button->setObjectName(QStringLiteral("DirectoryEdit1Button"));
     DirectoryEdit1Button->setText(QStringLiteral("…"));
-    Label4 = label(QStringLiteral("Label4"),
+    Label4 = NamedLabel(QStringLiteral("Label4"),
                    QStringLiteral("デフォルト　　%1\n注）　Data フォルダは選択しないでください。")
                        .arg(OldDataConversion::DefaultFolder()),
                    this);
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("[2] 旧データのインポート"), this);
+    Label5 = NamedLabel(QStringLiteral("Label5"), QStringLiteral("[2] 旧データのインポート"), this);
     RadioGroup1 = new RadioGroup(QStringLiteral("番号について"),
                                  {QStringLiteral("①旧バージョンの番号を引き継ぐ"), QStringLiteral("②番号を１から付け直す")},
                                  this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setItemIndex(OldDataConversion::KeepNumbers);
-    Label7 = label(QStringLiteral("Label7"),
+    Label7 = NamedLabel(QStringLiteral("Label7"),
                    QStringLiteral("通常は①の「旧バージョンの番号を引き継ぐ」でよいと思います。\n"
                                   "ただし、旧バージョンンの番号が｢0002」「002」など数値に\n"
                                   "換算したときに同じ番号があると変換ができませんので、\n"

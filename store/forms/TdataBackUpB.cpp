@@ -4,6 +4,7 @@
 #include "engine/Table.h"
 #include "lib/Dialogs.h"
 #include "platform/forms/CopyProgressDialog.h"
+#include "platform/forms/NamedLabel.h"
 #include "platform/forms/RadioGroup.h"
 #include "store/DataBackUp.h"
 
@@ -20,17 +21,6 @@
 #include <QVBoxLayout>
 
 namespace qpn {
-
-namespace {
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(name);
-    return result;
-}
-
-} // namespace
 
 TdataBackUpB::TdataBackUpB(engine::Table &head, const QString &baseFolder, QWidget *parent)
     : QDialog(parent), m_head(head), m_baseFolder(baseFolder)
@@ -56,19 +46,19 @@ void TdataBackUpB::buildLayout()
     auto *heading = new QHBoxLayout(Panel1);
     heading->addWidget(new QLabel(QStringLiteral("時系列のバックアップコピー"), Panel1));
 
-    Label6 = label(QStringLiteral("Label6"), QStringLiteral("①　保存方式を選択してください。"), this);
+    Label6 = NamedLabel(QStringLiteral("Label6"), QStringLiteral("①　保存方式を選択してください。"), this);
     RadioGroup1 = new RadioGroup(QString(), {QStringLiteral("時系列保存"), QStringLiteral("上書保存")}, this, 2);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setItemIndex(BackupDestination::TimeSeries);
-    Label1 = label(QStringLiteral("Label1"),
+    Label1 = NamedLabel(QStringLiteral("Label1"),
                    QStringLiteral("【時系列保存】\n現在の日時フォルダを作ってその中にバックアップをとります。\n"
                                   "時系列保存を行うと、保存した日時のデータに遡ることができます。\n【上書保存】\n"
                                   "上書していきますので、常に最新のデータのみが保存されます。"),
                    this);
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("②　保存先を指定して下さい。"), this);
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("保存元パス名"), this);
-    Label4 = label(QStringLiteral("Label4"), QString(), this);
-    Label8 = label(QStringLiteral("Label8"), QStringLiteral("保存先パス名"), this);
+    Label5 = NamedLabel(QStringLiteral("Label5"), QStringLiteral("②　保存先を指定して下さい。"), this);
+    Label3 = NamedLabel(QStringLiteral("Label3"), QStringLiteral("保存元パス名"), this);
+    Label4 = NamedLabel(QStringLiteral("Label4"), QString(), this);
+    Label8 = NamedLabel(QStringLiteral("Label8"), QStringLiteral("保存先パス名"), this);
     DirectoryEdit1 = new QLineEdit(this);
     DirectoryEdit1->setObjectName(QStringLiteral("DirectoryEdit1"));
     DirectoryEdit1Button = new QToolButton(this);
@@ -78,8 +68,8 @@ void TdataBackUpB::buildLayout()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; color: black; }"));
-    Label7 = label(QStringLiteral("Label7"), QStringLiteral("にデータが保存されます。"), this);
-    Label2 = label(QStringLiteral("Label2"),
+    Label7 = NamedLabel(QStringLiteral("Label7"), QStringLiteral("にデータが保存されます。"), this);
+    Label2 = NamedLabel(QStringLiteral("Label2"),
                    QStringLiteral("【例】　%1\n　保存先パス名で指定したフォルダの中にコピーします。\n"
                                   "　保存先にデータフォルダが無い場合は自動的に作成します。\n【注意】\n"
                                   "　[/]マークは、半角文字です。\n"

@@ -24,6 +24,11 @@ namespace {
 // (values written into them) must not make the caches grow without end.
 constexpr size_t MaxCachedStatements = 64;
 
+// Pages of a table file a transaction may change before SQLite writes them
+// to the file ahead of the commit (64 MB of 4 KB pages); the batch run's
+// commits stay well under it.
+constexpr int SpillPages = 16384;
+
 // The connection's main database: an empty file in the folder of the tables,
 // never written. SQLite names the super-journal of a transaction over several
 // table files after it, so that journal lies beside the tables and outlives a
@@ -215,10 +220,14 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
         // SQLite changes neither setting inside a transaction; a file attached
         // there keeps the defaults, which are the same (rollback journal,
         // full sync) for the files we create.
-        if (!m_inTransaction) {
-            const QString s = QuoteId(file.schemaName);
+        const QString s = QuoteId(file.schemaName);
+        if (!m_inTransaction)
             m_db.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(s));
-        }
+        // Changed pages stay in memory until the commit, up to a bound: a
+        // page spilled earlier costs a sync of the journal and takes the
+        // file's exclusive lock, shutting readers out for the rest of the
+        // transaction.
+        m_db.exec(QStringLiteral("PRAGMA %1.cache_spill=%2").arg(s).arg(SpillPages));
         tablefile::ReadSchema(m_db.get(), file.schemaName, displayName);
     } catch (...) {
         try {
@@ -332,6 +341,10 @@ std::shared_ptr<const Translation> FolderConnection::translation(const QString &
             throw;
         }
     }
+    // Values a statement writes are checked by the tables' triggers, which
+    // the cursors' trusted writes may have switched off.
+    if (cached->kind == StatementKind::Insert || cached->kind == StatementKind::Update)
+        m_db.setTriggersEnabled(true);
     return cached;
 }
 

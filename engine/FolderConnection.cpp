@@ -174,24 +174,62 @@ int FolderConnection::lockWaitMs() const
     return session ? session->lockWaitMs() : 100;
 }
 
-QString FolderConnection::pin(const QString &path, const QString &displayName)
+QString FolderConnection::pin(const QString &path, const QString &displayName, Hold hold)
 {
     Attachment &file = m_files[path];
     if (file.schemaName.isEmpty())
         file.schemaName = QStringLiteral("f%1").arg(m_nextSchema++);
-    if (!file.attached) {
-        // A file joins the connection when first used, inside a transaction
-        // too; a full connection first lets go of the files nobody uses and
-        // the open transaction has not touched.
-        if (attachedCount() >= maxAttached()) {
-            detachUnused();
-            if (attachedCount() >= maxAttached())
-                throw EngineError(EngineMessage(text::TooManyFiles, {displayName}));
-        }
-        attach(path, file, displayName);
-    }
+    if (!file.attached)
+        attachWithRoom(path, file, displayName);
     ++file.pins;
+    if (hold == Hold::Cursor)
+        ++file.cursorPins;
     return file.schemaName;
+}
+
+void FolderConnection::ensureAttached(const QString &path, const QString &displayName)
+{
+    const auto found = m_files.find(path);
+    if (found != m_files.end() && !found->second.attached)
+        attachWithRoom(path, found->second, displayName);
+}
+
+// A file joins the connection when first used, inside a transaction too; a
+// full connection first lets go of the files nobody uses, then of the files
+// only idle cursors hold. The files the open transaction has touched stay:
+// SQLite refuses to let them go.
+void FolderConnection::attachWithRoom(const QString &path, Attachment &file, const QString &displayName)
+{
+    if (attachedCount() >= maxAttached()) {
+        detachUnused();
+        if (attachedCount() >= maxAttached() && !detachIdle()) {
+            // Beyond what any operation of the program touches at once.
+            const QString detail = EngineMessage(text::TooManyFiles, {displayName});
+            throw EngineError(QStringLiteral("一つの処理で同時に使えるテーブルは%1個までです。（テーブル：%2）")
+                                      .arg(maxAttached())
+                                      .arg(displayName)
+                                  + u'\n' + detail,
+                              EngineError::Cause::Engine, ErrorContext{displayName, path, 0, {}, detail});
+        }
+    }
+    attach(path, file, displayName);
+}
+
+bool FolderConnection::detachIdle()
+{
+    for (auto &[path, file] : m_files) {
+        if (!file.attached || file.pins != file.cursorPins)
+            continue;
+        try {
+            m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteId(file.schemaName)));
+        } catch (const DbFailure &) {
+            continue; // held by the open transaction
+        }
+        file.attached = false;
+        file.schema.reset();
+        return true;
+    }
+    return false;
 }
 
 int FolderConnection::maxAttached() const
@@ -246,13 +284,15 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
     }
 }
 
-void FolderConnection::unpin(const QString &path)
+void FolderConnection::unpin(const QString &path, Hold hold)
 {
     const auto found = m_files.find(path);
     if (found == m_files.end())
         return;
     if (found->second.pins > 0)
         --found->second.pins;
+    if (hold == Hold::Cursor && found->second.cursorPins > 0)
+        --found->second.cursorPins;
     if (found->second.pins == 0 && !m_inTransaction)
         detachUnused();
     // Inside a transaction the file stays attached until it ends (or until a

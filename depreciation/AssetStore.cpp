@@ -373,9 +373,11 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
     if (deletions.empty() && updates.empty() && inserts.empty())
         return 0;
 
-    // Showing the asset's rows afresh also picks up rows changed by others.
+    // Showing the asset's rows afresh also picks up rows changed by others;
+    // rows only appended (a first calculation) need no stored row shown.
     engine::Table &rows = table(m_rows, QStringLiteral("daicyoB"));
-    rows.setRange({assetId}, {assetId});
+    if (!deletions.empty() || !updates.empty())
+        rows.setRange({assetId}, {assetId});
     int dropped = 0;
     const auto write = [&](const YearRow &row, const auto &action) {
         try {

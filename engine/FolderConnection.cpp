@@ -28,6 +28,9 @@ constexpr size_t MaxCachedStatements = 64;
 // to the file ahead of the commit (64 MB of 4 KB pages); the batch run's
 // commits stay well under it.
 constexpr int SpillPages = 16384;
+// Pages of a table file kept after use (16 MB rather than SQLite's 2 MB): a
+// batch run reads a slice of assets and then writes the same pages.
+constexpr int CacheKilobytes = 16384;
 
 // The connection's main database: an empty file in the folder of the tables,
 // never written. SQLite names the super-journal of a transaction over several
@@ -265,7 +268,7 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
         // page spilled earlier costs a sync of the journal and takes the
         // file's exclusive lock, shutting readers out for the rest of the
         // transaction.
-        m_db.exec(QStringLiteral("PRAGMA %1.cache_spill=%2").arg(s).arg(SpillPages));
+        m_db.exec(QStringLiteral("PRAGMA %1.cache_spill=%2; PRAGMA %1.cache_size=%3").arg(s).arg(SpillPages).arg(-CacheKilobytes));
         tablefile::ReadSchema(m_db.get(), file.schemaName, displayName);
     } catch (...) {
         try {

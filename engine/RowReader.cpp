@@ -7,11 +7,10 @@
 #include "engine/EngineError.h"
 #include "engine/EngineText.h"
 #include "engine/FailureMap.h"
+#include "engine/FieldValue.h"
 #include "engine/FolderConnection.h"
 #include "engine/TableFile.h"
 #include "engine/ValueCodec.h"
-
-#include <cmath>
 
 namespace qpn::engine {
 
@@ -148,48 +147,31 @@ bool RowReader::isNull(int column) const
 
 QVariant RowReader::value(int column) const
 {
-    return codec::Read(m_translation->columns[column].definition, *m_statement, column);
+    return codec::Read(definition(column), *m_statement, column);
 }
 
+// Each reading takes the integers, reals and dates the engine stores straight
+// from the statement, and anything else the way a field converts it.
 qint64 RowReader::integer(int column) const
 {
     const FieldType type = typeOf(column);
-    if (m_statement->isInteger(column)) {
-        if (type == FieldType::Integer || type == FieldType::SmallInt)
-            return m_statement->int64(column);
-        if (type == FieldType::Boolean)
-            return m_statement->int64(column) != 0 ? 1 : 0;
-    }
-    const QVariant v = value(column);
-    if (type == FieldType::Money)
-        return qint64(std::nearbyintl(v.value<Currency>().toLongDouble()));
-    if (type == FieldType::Float)
-        return qint64(std::nearbyint(v.toDouble()));
-    return v.toLongLong();
+    if ((type == FieldType::Integer || type == FieldType::SmallInt) && m_statement->isInteger(column))
+        return m_statement->int64(column);
+    return fieldvalue::AsInteger(definition(column), value(column), m_display);
 }
 
 double RowReader::real(int column) const
 {
-    const FieldType type = typeOf(column);
-    if (type == FieldType::Float && !m_statement->isNull(column))
+    if (typeOf(column) == FieldType::Float && !m_statement->isNull(column))
         return m_statement->real(column);
-    const QVariant v = value(column);
-    if (type == FieldType::Money)
-        return double(v.value<Currency>().toLongDouble());
-    return v.toDouble();
+    return fieldvalue::AsFloat(definition(column), value(column), m_display);
 }
 
 Currency RowReader::money(int column) const
 {
-    const FieldType type = typeOf(column);
-    if (type == FieldType::Money && m_statement->isInteger(column))
+    if (typeOf(column) == FieldType::Money && m_statement->isInteger(column))
         return Currency::fromUnits(m_statement->int64(column));
-    const QVariant v = value(column);
-    if (type == FieldType::Money)
-        return v.value<Currency>();
-    if (type == FieldType::Integer || type == FieldType::SmallInt)
-        return Currency::fromYen(v.toLongLong());
-    return ToUnits(v.toDouble());
+    return fieldvalue::AsCurrency(definition(column), value(column), m_display);
 }
 
 QDate RowReader::date(int column) const
@@ -198,8 +180,7 @@ QDate RowReader::date(int column) const
         if (const auto plain = plainIsoDate(m_statement->utf8(column)))
             return *plain;
     }
-    const QVariant v = value(column);
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return ToQDate(fieldvalue::AsDateTime(definition(column), value(column), m_display));
 }
 
 QString RowReader::text(int column) const
@@ -207,7 +188,7 @@ QString RowReader::text(int column) const
     const FieldType type = typeOf(column);
     if ((type == FieldType::Char || type == FieldType::Memo) && !m_statement->isNull(column))
         return m_statement->text(column);
-    return value(column).toString();
+    return fieldvalue::AsString(definition(column), value(column));
 }
 
 } // namespace qpn::engine

@@ -18,10 +18,10 @@ class FolderConnection;
 
 // Reads the rows of one SELECT of the dialect once, front to back, straight
 // from the statement: nothing is kept, so a long result costs no memory and
-// no copies. Columns are read as the type the result declares (money as
-// Currency, dates as QDate); a value stored otherwise is converted as a
-// dataset's field would see it. For loaders that walk many rows once; a
-// result to browse or edit is a Query.
+// no copies. Each reading gives what the same reading of a Query's field
+// gives (integer() as Field::asInteger, money() as asCurrency, text() as
+// asString, date() the date of asDateTime). For loaders that walk many rows
+// once; a result to browse or edit is a Query.
 class RowReader
 {
 public:
@@ -50,7 +50,8 @@ public:
 private:
     void start();
     void finish();
-    FieldType typeOf(int column) const { return m_translation->columns[column].definition.type; }
+    const ColumnDef &definition(int column) const { return m_translation->columns[column].definition; }
+    FieldType typeOf(int column) const { return definition(column).type; }
 
     std::shared_ptr<FolderConnection> m_connection;
     std::shared_ptr<const Translation> m_translation;

@@ -19,6 +19,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 
 using namespace qpn;
@@ -67,10 +69,33 @@ void fillRegister(const QString &base, const QString &data, int assets)
     transaction.commit();
 }
 
-double seconds(const QElapsedTimer &timer)
+// Wall time and the processor time of the process (user + system), so a
+// figure taken on a busy machine still says what the step itself cost.
+class StepTimer
 {
-    return timer.nsecsElapsed() / 1e9;
-}
+public:
+    StepTimer() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuSeconds();
+    }
+    void print(const char *what) const
+    {
+        std::printf("%s: %.3f s wall, %.3f s CPU\n", what, m_wall.nsecsElapsed() / 1e9, cpuSeconds() - m_cpu);
+    }
+
+private:
+    static double cpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto s = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return s(usage.ru_utime) + s(usage.ru_stime);
+    }
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
 
 } // namespace
 
@@ -87,22 +112,26 @@ int main(int argc, char **argv)
     DepreciableReturnOptions options;
     options.year = 2025;
 
-    QElapsedTimer timer;
-    timer.start();
+    StepTimer timer;
     const QList<DepreciableAsset> read = DepreciableReturn::read(data);
-    std::printf("read %lld assets: %.3f s\n", static_cast<long long>(read.size()), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("read %1 assets").arg(read.size())));
     timer.restart();
     const QList<DepreciableRow> rows = DepreciableReturn::list(read, 2025, DepreciableList::All);
-    std::printf("valuation, %lld declared: %.3f s\n", static_cast<long long>(rows.size()), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("valuation, %1 declared").arg(rows.size())));
 
     report::ReportFonts fonts;
+    StepTimer whole;
     timer.restart();
     const report::ReportDocument list = DepreciableReturnReport::layoutList(data, header, options, fonts);
+    timer.print(qPrintable(QStringLiteral("全資産用 laid out, %1 pages").arg(list.pageCount())));
+    timer.restart();
     report::ReportFiles::writePdf(list, base + QStringLiteral("/list.pdf"));
-    std::printf("全資産用 to PDF, %d pages: %.3f s\n", list.pageCount(), seconds(timer));
+    timer.print("全資産用 written to PDF");
+    whole.print("全資産用 to PDF in all");
+
     timer.restart();
     const report::ReportDocument summary = DepreciableReturnReport::layoutSummary(data, header, options, fonts);
     report::ReportFiles::writePdf(summary, base + QStringLiteral("/summary.pdf"));
-    std::printf("総括表 to PDF, %d pages: %.3f s\n", summary.pageCount(), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("総括表 to PDF, %1 pages").arg(summary.pageCount())));
     return 0;
 }

@@ -75,7 +75,7 @@ TEST(SchemaMaker, HeaderTableHasItsColumnsAndNoKey)
     }
 }
 
-TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
+TEST(SchemaMaker, EmptyFolderGetsEveryTableWithItsKey)
 {
     const RegisterFolder folder;
     makeAll(folder, {DialogButton::Yes});
@@ -92,6 +92,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         {"Ukeire", 2, {"ID"}},
         {"Regist", 21, {"ID"}},
         {"kyoten", 4, {"kyotenID"}},
+        {"Sinkoku", 22, {"年度", "区分", "行"}},
     };
     for (const Expected &e : tables) {
         const engine::TableSchema schema = SchemaOf(folder.data(), QString::fromUtf8(e.table));
@@ -103,7 +104,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), 10) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
 
     const engine::TableSchema years = SchemaOf(folder.data(), QStringLiteral("daicyoB"));
     ASSERT_EQ(years.indexes.size(), 1);

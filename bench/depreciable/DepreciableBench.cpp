@@ -1,6 +1,7 @@
 // Builds a register of ASSETS assets (default 20000) in 10 departments over 3
 // municipalities, then times the depreciable-asset return: the valuation of
-// every asset, the 全資産用 list to PDF and the 総括表 to PDF.
+// every asset, the 全資産用 list to PDF and the 総括表 to PDF, then filing the
+// year and printing it again as filed.
 //
 //   qpn_bench_depreciable [ASSETS]
 #include "engine/Database.h"
@@ -11,6 +12,7 @@
 #include "lib/DateValue.h"
 #include "platform/report/ReportFiles.h"
 #include "platform/report/ReportFonts.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
 #include "store/SchemaMaker.h"
 
@@ -133,5 +135,19 @@ int main(int argc, char **argv)
     const report::ReportDocument summary = DepreciableReturnReport::layoutSummary(data, header, options, fonts);
     report::ReportFiles::writePdf(summary, base + QStringLiteral("/summary.pdf"));
     timer.print(qPrintable(QStringLiteral("総括表 to PDF, %1 pages").arg(summary.pageCount())));
+
+    DepreciableReturnFiling filing(data);
+    timer.restart();
+    filing.File(2025);
+    timer.print("2025 filed (every row kept, one transaction)");
+    timer.restart();
+    const report::ReportDocument filed = DepreciableReturnReport::layoutList(data, header, options, fonts);
+    report::ReportFiles::writePdf(filed, base + QStringLiteral("/filed.pdf"));
+    timer.print(qPrintable(QStringLiteral("全資産用 of the filed year to PDF, %1 pages").arg(filed.pageCount())));
+    options.year = 2026;
+    timer.restart();
+    const report::ReportDocument next = DepreciableReturnReport::layoutSummary(data, header, options, fonts);
+    report::ReportFiles::writePdf(next, base + QStringLiteral("/next.pdf"));
+    timer.print("総括表 of 2026 (イ from the filed 2025) to PDF");
     return 0;
 }

@@ -28,8 +28,8 @@ public:
     void setTrustedWrites(bool on) { m_trustedWrites = on; }
     // Switches the connection's triggers on or off. A switch makes SQLite
     // prepare the connection's statements again, so writers switch lazily:
-    // trusted writes turn them off and leave them off, and a statement of the
-    // dialect that writes values turns them on again (FolderConnection).
+    // trusted writes turn them off and leave them off, and any statement of
+    // the dialect but a SELECT turns them on again (FolderConnection).
     void setTriggersEnabled(bool on);
 
     // Throws DbFailure carrying the connection's last error.

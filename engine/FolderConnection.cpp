@@ -384,9 +384,10 @@ std::shared_ptr<const Translation> FolderConnection::translation(const QString &
             throw;
         }
     }
-    // Values a statement writes are checked by the tables' triggers, which
-    // the cursors' trusted writes may have switched off.
-    if (cached->kind == StatementKind::Insert || cached->kind == StatementKind::Update)
+    // A statement that writes meets the tables' triggers (the checks of the
+    // values, and any rule a table keeps in a trigger), which the cursors'
+    // trusted writes may have switched off.
+    if (cached->kind != StatementKind::Select)
         m_db.setTriggersEnabled(true);
     return cached;
 }

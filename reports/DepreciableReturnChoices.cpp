@@ -3,6 +3,7 @@
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
 
 #include <QDate>
@@ -87,7 +88,49 @@ void DepreciableReturnChoices::reload()
 
 QString DepreciableReturnChoices::warning(Print print, int year, const QString &municipality) const
 {
-    return DepreciableReturnReport::unsetWarning(DepreciableReturn::list(m_assets, year, ListOf(print), municipality));
+    // A filed year prints its filed rows, whatever the register holds now.
+    const DepreciableReturnFiling filing(m_dataFolder);
+    const QList<DepreciableRow> rows = filing.IsFiled(year)
+                                           ? filing.list(year, ListOf(print), municipality)
+                                           : DepreciableReturn::list(m_assets, year, ListOf(print), municipality);
+    return DepreciableReturnReport::unsetWarning(rows);
+}
+
+bool DepreciableReturnChoices::isFiled(int year) const
+{
+    return DepreciableReturnFiling(m_dataFolder).IsFiled(year);
+}
+
+QString DepreciableReturnChoices::FileQuestion(int year)
+{
+    return QStringLiteral("%1年度の償却資産申告を申告済みにします。以後、この年度は申告済みの内容のとおりに印刷され、"
+                          "翌年度の前年前に取得したもの（イ）になります。よろしいですか？")
+        .arg(year);
+}
+
+QString DepreciableReturnChoices::ReplaceQuestion(int year)
+{
+    return QStringLiteral("%1年度は申告済みですが、現在の台帳の内容と異なります。申告済みの内容を現在の内容で置き換えますか？")
+        .arg(year);
+}
+
+QString DepreciableReturnChoices::SameAsFiledMessage(int year)
+{
+    return QStringLiteral("%1年度は同じ内容で申告済みです。").arg(year);
+}
+
+QString DepreciableReturnChoices::FiledMessage(int year)
+{
+    return QStringLiteral("%1年度を申告済みにしました。").arg(year);
+}
+
+bool DepreciableReturnChoices::file(int year, bool replace) const
+{
+    DepreciableReturnFiling filing(m_dataFolder);
+    if (!replace)
+        return filing.FileUnlessChanged(year);
+    filing.File(year);
+    return true;
 }
 
 report::ReportDocument DepreciableReturnChoices::layout(Print print, int year, const QString &municipality,

@@ -54,6 +54,17 @@ public:
     // Lays the print out; `municipality` empty: every municipality.
     report::ReportDocument layout(Print print, int year, const QString &municipality, const ReportHeader &header,
                                   report::ReportFonts &fonts, const report::ReportProgress &progress = {}) const;
+    // Filing: whether the year is filed (it then prints as filed), the
+    // question asked before filing, and filing it. file() answers false when
+    // the year was filed with the same rows already, and throws
+    // FiledYearDiffers when it was filed with others unless `replace`.
+    bool isFiled(int year) const;
+    static QString FileQuestion(int year);
+    static QString ReplaceQuestion(int year);
+    static QString SameAsFiledMessage(int year);
+    static QString FiledMessage(int year);
+    bool file(int year, bool replace) const;
+
     // The list's rows as CSV (the summary has none); answers the number of rows.
     int writeCsv(Print print, int year, const QString &municipality, const QString &path) const;
 

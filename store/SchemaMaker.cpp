@@ -117,9 +117,14 @@ QList<int> SchemaMaker::runUpgradeSteps(const QString &folder, const QList<Upgra
     QList<int> applied;
     for (const UpgradeStep &step : steps) {
         engine::Table table;
-        openTable(table, folder, step.table);
-        const bool missing = table.findField(step.testColumn) == nullptr;
-        table.close();
+        table.setDatabaseName(folder);
+        table.setTableName(step.table);
+        bool missing = !table.exists();
+        if (!missing) {
+            table.open();
+            missing = table.findField(step.testColumn) == nullptr;
+            table.close();
+        }
         if (!missing)
             continue;
         execute(folder, step.statement);

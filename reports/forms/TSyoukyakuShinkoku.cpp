@@ -5,6 +5,7 @@
 #include "platform/forms/ModalForms.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/report/ReportFonts.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/forms/ReportRunner.h"
 
 #include <QComboBox>
@@ -35,6 +36,8 @@ TSyoukyakuShinkoku::TSyoukyakuShinkoku(ReportContext context, QWidget *parent)
       RadioGroup1(new RadioGroup(QStringLiteral("帳票"), DepreciableReturnChoices::PrintNames(), this)),
       LabelWarning(new QLabel(this)), Button1(NamedButton(QStringLiteral("Button1"), QStringLiteral("印刷実行"), this)),
       Button2(NamedButton(QStringLiteral("Button2"), QStringLiteral("ＣＳＶ出力"), this)),
+      Button3(NamedButton(QStringLiteral("Button3"), QStringLiteral("申告済みにする"), this)),
+      LabelFiled(new QLabel(QStringLiteral("この年度は申告済みです（申告済みの内容のとおりに印刷します）。"), this)),
       CancelButton(NamedButton(QStringLiteral("CancelButton"), QStringLiteral("閉じる"), this)),
       m_context(std::move(context))
 {
@@ -50,17 +53,22 @@ TSyoukyakuShinkoku::TSyoukyakuShinkoku(ReportContext context, QWidget *parent)
     LabelWarning->setWordWrap(true);
     LabelWarning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
 
+    LabelFiled->setObjectName(QStringLiteral("LabelFiled"));
+    LabelFiled->setStyleSheet(QStringLiteral("QLabel { color: #000080; }"));
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("申告年度（1月1日現在）"), SpinEdit1);
     form->addRow(QStringLiteral("市町村"), ComboBox1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
     buttons->addStretch();
     buttons->addWidget(CancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(RadioGroup1);
+    layout->addWidget(LabelFiled);
     layout->addWidget(LabelWarning);
     layout->addLayout(buttons);
 
@@ -69,6 +77,7 @@ TSyoukyakuShinkoku::TSyoukyakuShinkoku(ReportContext context, QWidget *parent)
     connect(RadioGroup1, &RadioGroup::clicked, this, &TSyoukyakuShinkoku::ChoiceChange);
     connect(Button1, &QPushButton::clicked, this, &TSyoukyakuShinkoku::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSyoukyakuShinkoku::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TSyoukyakuShinkoku::Button3Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     FormShow();
 }
@@ -92,8 +101,8 @@ void TSyoukyakuShinkoku::FormShow()
              DepreciableReturnChoices::Municipalities(m_context.dataDatabase))
             ComboBox1->addItem(m.caption(), m.code);
     });
-    Button1->setEnabled(read);
-    Button2->setEnabled(read);
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->setEnabled(read);
     if (!read)
         return;
     const QSignalBlocker blocker(SpinEdit1);
@@ -115,9 +124,12 @@ void TSyoukyakuShinkoku::ChoiceChange()
 {
     if (!m_choices)
         return;
-    const QString warning = m_choices->warning(print(), SpinEdit1->value(), municipality());
-    LabelWarning->setText(warning);
-    LabelWarning->setVisible(!warning.isEmpty());
+    Guarded([this] {
+        const QString warning = m_choices->warning(print(), SpinEdit1->value(), municipality());
+        LabelWarning->setText(warning);
+        LabelWarning->setVisible(!warning.isEmpty());
+        LabelFiled->setVisible(m_choices->isFiled(SpinEdit1->value()));
+    });
     Button2->setEnabled(print() != DepreciableReturnChoices::Summary);
 }
 
@@ -154,6 +166,32 @@ void TSyoukyakuShinkoku::Button2Click()
         const int rows = m_choices->writeCsv(print(), SpinEdit1->value(), municipality(), path);
         ShowMessage(QStringLiteral("%1 件を出力しました。").arg(rows));
     });
+}
+
+void TSyoukyakuShinkoku::Button3Click()
+{
+    if (!m_choices)
+        return;
+    const int year = SpinEdit1->value();
+    if (MessageDlg(DepreciableReturnChoices::FileQuestion(year), DialogKind::Confirmation,
+                   {DialogButton::Yes, DialogButton::No})
+        != DialogButton::Yes)
+        return;
+    Guarded([&] {
+        bool wrote = false;
+        try {
+            wrote = m_choices->file(year, false);
+        } catch (const FiledYearDiffers &) {
+            if (MessageDlg(DepreciableReturnChoices::ReplaceQuestion(year), DialogKind::Warning,
+                           {DialogButton::Yes, DialogButton::No})
+                != DialogButton::Yes)
+                return;
+            wrote = m_choices->file(year, true);
+        }
+        ShowMessage(wrote ? DepreciableReturnChoices::FiledMessage(year)
+                          : DepreciableReturnChoices::SameAsFiledMessage(year));
+    });
+    ChoiceChange();
 }
 
 } // namespace qpn

@@ -35,11 +35,14 @@ public:
     QLabel *LabelWarning;
     QPushButton *Button1;      // 印刷実行: the preview
     QPushButton *Button2;      // ＣＳＶ出力
+    QPushButton *Button3;      // 申告済みにする
+    QLabel *LabelFiled;        // 申告済み
     QPushButton *CancelButton; // 閉じる
 
     void FormShow();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
     // Follows the choice: the warning, and CSV for the lists only.
     void ChoiceChange();
 

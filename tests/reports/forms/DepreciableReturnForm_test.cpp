@@ -6,6 +6,7 @@
 #include "lib/DateValue.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/ReportPreview.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/forms/TSyoukyakuShinkoku.h"
 
 #include <QComboBox>
@@ -92,6 +93,48 @@ TEST_F(DepreciableReturnFormTest, TheChoiceDecidesWarningPreviewAndCsv)
     ASSERT_EQ(lines.size(), 3); // header, one row, the final line end
     EXPECT_TRUE(lines[1].startsWith("6,2,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",,\"\"\r")) << "no municipality code";
+}
+
+// 申告済みにする asks first; a year filed with other rows than the register
+// gives now is replaced only when the user says so.
+TEST_F(DepreciableReturnFormTest, FilingAsksFirstAndAgainBeforeReplacingAFiledYear)
+{
+    ScriptedDialogs dialogs;
+    TSyoukyakuShinkoku form(context());
+    const DepreciableReturnFiling filing(data());
+    const auto lastText = [&dialogs] { return dialogs.texts().value(dialogs.texts().size() - 1); };
+    const auto filedName = [&filing] { return filing.list(2025, DepreciableList::All).value(0).name; };
+    EXPECT_TRUE(form.LabelFiled->isHidden());
+
+    dialogs.answer(DialogButton::No);
+    form.Button3->click();
+    EXPECT_EQ(lastText(), DepreciableReturnChoices::FileQuestion(2025));
+    EXPECT_FALSE(filing.IsFiled(2025));
+
+    dialogs.answer(DialogButton::Yes);
+    form.Button3->click();
+    EXPECT_EQ(lastText(), QStringLiteral("2025年度を申告済みにしました。"));
+    EXPECT_TRUE(filing.IsFiled(2025));
+    EXPECT_FALSE(form.LabelFiled->isHidden());
+    form.SpinEdit1->setValue(2026);
+    EXPECT_TRUE(form.LabelFiled->isHidden());
+    form.SpinEdit1->setValue(2025);
+
+    dialogs.answer(DialogButton::Yes);
+    form.Button3->click();
+    EXPECT_EQ(lastText(), QStringLiteral("2025年度は同じ内容で申告済みです。"));
+
+    sql(QStringLiteral("UPDATE daicyoA SET 品名 = '複合機（改）' WHERE ID = 1"));
+    dialogs.answer(DialogButton::Yes).answer(DialogButton::No);
+    form.Button3->click();
+    EXPECT_EQ(lastText(), DepreciableReturnChoices::ReplaceQuestion(2025));
+    EXPECT_EQ(filedName(), QStringLiteral("複合機"));
+
+    dialogs.answer(DialogButton::Yes).answer(DialogButton::Yes);
+    form.Button3->click();
+    EXPECT_EQ(lastText(), QStringLiteral("2025年度を申告済みにしました。"));
+    EXPECT_EQ(filedName(), QStringLiteral("複合機（改）"));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(DepreciableReturnFormTest, OpensThroughTheModalSeam)

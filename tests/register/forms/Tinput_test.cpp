@@ -459,6 +459,31 @@ TEST_F(TinputTest, TheReturnSettingsAreSavedWithTheAssetAndFollowIt)
     QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton);
     EXPECT_FALSE(stored(1, QStringLiteral("償却資産種類")).isValid());
     EXPECT_FALSE(stored(1, QStringLiteral("非課税")).isValid());
+
+    // 計算＆登録 refuses a special rate given in part or above 1 (the second asset is shown).
+    const QString refusal = QStringLiteral(
+        "【課税標準の特例率】は分子と分母を1以上の整数で、分子が分母以下になるように入力してください。");
+    struct Case { const char *numerator; const char *denominator; bool refused; };
+    const Case cases[] = {{"3", "2", true}, {"", "2", true}, {"0", "2", true}, {"1", "2", false}, {"", "", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.numerator) + "/" + c.denominator);
+        const qsizetype before = m_dialogs.texts().count(refusal);
+        for (BoundEdit *edit : {fields.EditRateNumerator, fields.EditRateDenominator}) {
+            const QString wanted = QString::fromUtf8(edit == fields.EditRateNumerator ? c.numerator : c.denominator);
+            edit->setFocus();
+            edit->selectAll();
+            if (wanted.isEmpty())
+                press(Qt::Key_Delete);
+            else
+                type(wanted);
+        }
+        QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+        EXPECT_EQ(m_dialogs.texts().count(refusal), before + (c.refused ? 1 : 0));
+        if (!c.refused) {
+            EXPECT_EQ(stored(2, QStringLiteral("特例率分子")).toString(), QString::fromUtf8(c.numerator));
+            EXPECT_EQ(stored(2, QStringLiteral("特例率分母")).toString(), QString::fromUtf8(c.denominator));
+        }
+    }
 }
 
 } // namespace

@@ -135,12 +135,15 @@ bool DepreciableReturnChoices::file(int year, bool replace) const
 
 report::ReportDocument DepreciableReturnChoices::layout(Print print, int year, const QString &municipality,
                                                         const ReportHeader &header, report::ReportFonts &fonts,
+                                                        const report::ReportPageSetup *page,
                                                         const report::ReportProgress &progress) const
 {
     DepreciableReturnOptions options;
     options.year = year;
     options.municipality = municipality;
     options.list = ListOf(print);
+    if (page)
+        options.page = *page;
     return print == Summary ? DepreciableReturnReport::layoutSummary(m_dataFolder, header, options, fonts, progress)
                             : DepreciableReturnReport::layoutList(m_dataFolder, header, options, fonts, progress);
 }

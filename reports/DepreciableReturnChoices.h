@@ -51,9 +51,11 @@ public:
     // The warning the form shows for the choice, empty when every asset it
     // prints has a municipality.
     QString warning(Print print, int year, const QString &municipality) const;
-    // Lays the print out; `municipality` empty: every municipality.
+    // Lays the print out; `municipality` empty: every municipality; `page`
+    // null: the print's own page.
     report::ReportDocument layout(Print print, int year, const QString &municipality, const ReportHeader &header,
-                                  report::ReportFonts &fonts, const report::ReportProgress &progress = {}) const;
+                                  report::ReportFonts &fonts, const report::ReportPageSetup *page = nullptr,
+                                  const report::ReportProgress &progress = {}) const;
     // Filing: whether the year is filed (it then prints as filed), the
     // question asked before filing, and filing it. file() answers false when
     // the year was filed with the same rows already, and throws

@@ -362,7 +362,10 @@ report::ReportDocument DepreciableReturnReport::layoutList(const QString &dataFo
     warnUnset(options, rows);
     ReportTable table = listTable(rows, options.list, header.eraDisplay == 1);
     applyYear(table, header, options.year);
-    return report::ReportLayout::run(listTemplate(options.list), table, fonts, progress);
+    ReportTemplate t = listTemplate(options.list);
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dataFolder, const ReportHeader &header,
@@ -376,7 +379,10 @@ report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dat
     ReportTable table = summaryTable(year.summaries());
     applyYear(table, header, options.year);
     DepreciableDeclarant::read(QFileInfo(dataFolder).path()).applyTo(table, header.eraDisplay != 0);
-    return report::ReportLayout::run(summaryTemplate(), table, fonts, progress);
+    ReportTemplate t = summaryTemplate();
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 int DepreciableReturnReport::writeCsv(const QString &dataFolder, const DepreciableReturnOptions &options,

@@ -145,9 +145,9 @@ void TSyoukyakuShinkoku::Button1Click()
     Guarded([&] {
         ReportRunner::preview(
             DepreciableReturnChoices::PrintTitle(chosen) + QStringLiteral("を作成中"),
-            [&](const report::ReportPageSetup *, const report::ReportProgress &progress) {
+            [&](const report::ReportPageSetup *setup, const report::ReportProgress &progress) {
                 report::ReportFonts fonts;
-                return choices.layout(chosen, year, code, header, fonts, progress);
+                return choices.layout(chosen, year, code, header, fonts, setup, progress);
             },
             this);
     });

@@ -5,6 +5,7 @@
 #include "depreciation/RateTable.h"
 #include "lib/DateValue.h"
 #include "platform/forms/RadioGroup.h"
+#include "platform/forms/ReportPageSetupDialog.h"
 #include "platform/forms/ReportPreview.h"
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/forms/TSyoukyakuShinkoku.h"
@@ -74,6 +75,13 @@ TEST_F(DepreciableReturnFormTest, TheChoiceDecidesWarningPreviewAndCsv)
         ASSERT_EQ(preview.document().pageCount(), 2); // 千代田区, then 市町村未設定
         EXPECT_EQ(PagesOf(preview.document(), QStringLiteral("償却資産申告書（総括表）")), (std::vector<int>{1, 2}));
         EXPECT_EQ(PagesOf(preview.document(), QStringLiteral("千代田区（131016）")), (std::vector<int>{1}));
+        EXPECT_EQ(preview.document().page(0).size, QSizeF(210, 297));
+        modals.expect(QStringLiteral("ReportPageSetupDialog"), [](QDialog &setup) {
+            static_cast<ReportPageSetupDialog &>(setup).LandscapeButton->setChecked(true);
+            setup.accept();
+        });
+        preview.PageSetupButton->click();
+        EXPECT_EQ(preview.document().page(0).size, QSizeF(297, 210));
         preview.CloseButton->click();
     });
     form.Button1Click();

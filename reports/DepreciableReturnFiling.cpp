@@ -89,6 +89,11 @@ FiledYearDiffers::FiledYearDiffers(int year)
 
 DepreciableReturnFiling::DepreciableReturnFiling(QString dataDatabase) : m_dataDatabase(std::move(dataDatabase)) {}
 
+QString DepreciableReturnFiling::RefileQuestion(int year)
+{
+    return QStringLiteral("%1年度は申告済みです。申告済みの内容を現在の内容に置き換えますか？").arg(year);
+}
+
 bool DepreciableReturnFiling::tableExists() const
 {
     engine::Table table;

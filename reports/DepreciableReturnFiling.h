@@ -45,6 +45,9 @@ public:
     // A data database: a handle name of the program ("AAA") or a folder.
     explicit DepreciableReturnFiling(QString dataDatabase);
 
+    // What the form asks before filing a filed year again (Yes: File replaces it).
+    static QString RefileQuestion(int year);
+
     bool IsFiled(int year) const;
     QList<int> FiledYears() const;
     // True when the year is filed and files now with the very same rows, so

@@ -108,12 +108,6 @@ QString DepreciableReturnChoices::FileQuestion(int year)
         .arg(year);
 }
 
-QString DepreciableReturnChoices::ReplaceQuestion(int year)
-{
-    return QStringLiteral("%1年度は申告済みですが、現在の台帳の内容と異なります。申告済みの内容を現在の内容で置き換えますか？")
-        .arg(year);
-}
-
 QString DepreciableReturnChoices::SameAsFiledMessage(int year)
 {
     return QStringLiteral("%1年度は同じ内容で申告済みです。").arg(year);

@@ -59,10 +59,10 @@ public:
     // Filing: whether the year is filed (it then prints as filed), the
     // question asked before filing, and filing it. file() answers false when
     // the year was filed with the same rows already, and throws
-    // FiledYearDiffers when it was filed with others unless `replace`.
+    // FiledYearDiffers when it was filed with others unless `replace` (the
+    // form asks DepreciableReturnFiling::RefileQuestion first).
     bool isFiled(int year) const;
     static QString FileQuestion(int year);
-    static QString ReplaceQuestion(int year);
     static QString SameAsFiledMessage(int year);
     static QString FiledMessage(int year);
     bool file(int year, bool replace) const;

@@ -182,7 +182,7 @@ void TSyoukyakuShinkoku::Button3Click()
         try {
             wrote = m_choices->file(year, false);
         } catch (const FiledYearDiffers &) {
-            if (MessageDlg(DepreciableReturnChoices::ReplaceQuestion(year), DialogKind::Warning,
+            if (MessageDlg(DepreciableReturnFiling::RefileQuestion(year), DialogKind::Warning,
                            {DialogButton::Yes, DialogButton::No})
                 != DialogButton::Yes)
                 return;

@@ -135,7 +135,7 @@ TEST_F(DepreciableReturnFormTest, FilingAsksFirstAndAgainBeforeReplacingAFiledYe
     sql(QStringLiteral("UPDATE daicyoA SET 品名 = '複合機（改）' WHERE ID = 1"));
     dialogs.answer(DialogButton::Yes).answer(DialogButton::No);
     form.Button3->click();
-    EXPECT_EQ(lastText(), DepreciableReturnChoices::ReplaceQuestion(2025));
+    EXPECT_EQ(lastText(), DepreciableReturnFiling::RefileQuestion(2025));
     EXPECT_EQ(filedName(), QStringLiteral("複合機"));
 
     dialogs.answer(DialogButton::Yes).answer(DialogButton::Yes);

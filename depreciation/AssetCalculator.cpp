@@ -97,7 +97,10 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, std::optional<Cu
     w.PartialNendo = nendoOf(w.PartialDate);
     w.PriorYearsFixed = priorYearsFixed;
 
-    if (bookValueChange && *bookValueChange >= Currency())
+    // When the years before were just calculated, the change already had its
+    // say on the rows as they were stored; written again over the new rows,
+    // now fixed, it would replace the previous year's figures with it.
+    if (bookValueChange && *bookValueChange >= Currency() && !priorYearsFixed)
         applyBookValueChange(data, *bookValueChange);
     if (w.PartialNendo == m_options.FiscalYear)
         partialDisposalOfThisYear(data);

@@ -59,7 +59,8 @@ void AssetCalculator::Calc1B(AssetData &data, int mode, std::optional<Currency>,
     deriveYears();
     a.償却月数 = w.MonthsThisYear;
 
-    if (subsidyValueChange && *subsidyValueChange >= Currency())
+    // As in the asset pass: years just calculated keep their own balances.
+    if (subsidyValueChange && *subsidyValueChange >= Currency() && !w.PriorYearsFixed)
         applySubsidyValueChange(data, *subsidyValueChange);
     w.SubsidyAdjustment = Currency();
     if (m_options.SubsidyResidual == SubsidyProportional)

@@ -337,17 +337,22 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
 
 int AssetOperations::recalculateAll()
 {
-    struct Opening { int id; Currency book; Currency subsidy; };
+    struct Opening { int id; std::optional<Currency> book; std::optional<Currency> subsidy; };
     std::vector<Opening> assets;
     {
         engine::Table table;
         table.setDatabaseName(m_database);
         table.setTableName(QStringLiteral("daicyoA"));
         table.open();
+        // A blank opening value (a new asset, or a file without one) changes
+        // nothing; read as 0 it would write the previous year's balance off.
+        const auto opening = [&table](const char *column) -> std::optional<Currency> {
+            const engine::Field &field = table.fieldByName(QString::fromUtf8(column));
+            return field.isNull() ? std::nullopt : std::optional<Currency>(field.asCurrency());
+        };
         for (table.first(); !table.eof(); table.next())
-            assets.push_back({table.fieldByName(QStringLiteral("ID")).asInteger(),
-                              table.fieldByName(QStringLiteral("期首簿価")).asCurrency(),
-                              table.fieldByName(QStringLiteral("国補期首簿価")).asCurrency()});
+            assets.push_back({table.fieldByName(QStringLiteral("ID")).asInteger(), opening("期首簿価"),
+                              opening("国補期首簿価")});
         table.close();
     }
     m_stoppedAssetId = 0;

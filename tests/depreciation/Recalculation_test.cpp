@@ -142,6 +142,67 @@ TEST_F(Recalculation, FixedPriorYearKeepsItsStoredFigures)
     EXPECT_EQ(data.asset.一部除却期首額, Y(500000));
 }
 
+TEST_F(Recalculation, OpeningBookValueDoesNotOverwriteTheYearsCalculatedBeforeAPartialDisposal)
+{
+    // An import recalculates every asset with its stored opening book value,
+    // which is blank (0) on a new asset. The years before a partial disposal
+    // of the year are calculated first; the value must not then be written
+    // over them as if they were fixed rows of their own: that wrote the whole
+    // book value off in 2024 and left 2025 at 0 with depreciation -1.
+    m_options.StraightLineBasis = 0;
+    m_options.RoundingMode = 0;
+    AssetRecord airConditioning = MakeAsset(8, 0, D(2018, 6, 20), 2400000, 13);
+    airConditioning.国補積立金 = Y(1200000);
+    airConditioning.一部除却日 = Q(2025, 10, 31);
+    airConditioning.一部除却額 = Y(800000);
+    AssetRecord dishwasher = MakeAsset(18, 1, D(2021, 12, 1), 1280000, 6);
+    dishwasher.一部除却日 = Q(2025, 7, 31);
+    dishwasher.一部除却額 = Y(300000);
+    struct Case
+    {
+        const char *name;
+        AssetRecord asset;
+        int mode = 1;
+        std::int64_t opening = 0;
+    };
+    const Case cases[] = {
+        {"straight line, blank opening value", airConditioning},
+        {"declining balance, blank opening value", dishwasher},
+        {"a stale opening value", airConditioning, 1, 500000},
+        {"a protected run over open rows", dishwasher, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetData withoutChange;
+        withoutChange.asset = c.asset;
+        run(withoutChange, c.mode);
+        AssetData data;
+        data.asset = c.asset;
+        run(data, c.mode, Y(c.opening), Y(c.opening));
+        EXPECT_EQ(BookOf(data.rows), BookOf(withoutChange.rows));
+        EXPECT_EQ(SubsidyBookOf(data.rows), SubsidyBookOf(withoutChange.rows));
+        EXPECT_EQ(data.asset.一部除却期首額, withoutChange.asset.一部除却期首額);
+        for (const Book &year : BookOf(data.rows)) {
+            EXPECT_GT(year.closing, 0) << year.nendo;
+            EXPECT_GE(year.depreciation, 0) << year.nendo;
+        }
+    }
+
+    // The air conditioning in figures: 184 615 a year on 2 400 000 (ten
+    // months in 2018), a third of the 2024 closing removed in 2025, and
+    // 2025 depreciated on the remaining 1 600 000.
+    AssetData data;
+    data.asset = airConditioning;
+    run(data, 1, Y(0), Y(0));
+    const std::vector<Book> books = BookOf(data.rows);
+    ASSERT_GE(books.size(), 8u);
+    EXPECT_EQ(books[6], (Book{2024, 1323080, 184615, 1138465}));
+    EXPECT_EQ(books[7], (Book{2025, 1138465, 123077, 635900}));
+    EXPECT_EQ(data.asset.一部除却期首額, Y(379488));
+    EXPECT_EQ(data.asset.期首簿価, Y(1138465));
+    EXPECT_EQ(data.asset.期末簿価, Y(635900));
+}
+
 TEST_F(Recalculation, InputsTheYearLoopCannotEndOnAreRefused)
 {
     struct Case

@@ -365,6 +365,44 @@ TEST_F(AssetOperationsTest, CsvImportKeepsAChangeBeingTyped)
     EXPECT_EQ(stored.field(0).asString(), QStringLiteral("書架"));
 }
 
+// The import's recalculation of a new asset partly disposed this year: its
+// blank opening values change nothing, so the previous year keeps its balance
+// and the disposal takes its share of it, under either subsidy rule.
+TEST_F(AssetOperationsTest, RecalculationOfANewPartlyDisposedAssetKeepsItsBalances)
+{
+    const int rules[] = {SubsidyDownToZero, SubsidyProportional};
+    for (const int rule : rules) {
+        SCOPED_TRACE(rule);
+        AppOptions().SubsidyResidual = rule;
+        addAsset(rule + 1, "空調設備", QDate(2020, 4, 1), 1000000, 8);
+        {
+            engine::Table table;
+            table.setDatabaseName(m_data);
+            table.setTableName("daicyoA");
+            table.open();
+            ASSERT_TRUE(table.findKey({rule + 1}));
+            table.edit();
+            table.fieldByName("国補積立金").setAsCurrency(Currency::fromYen(400000));
+            table.fieldByName("一部除却日").setValue(QDate(2024, 10, 31));
+            table.fieldByName("一部除却額").setAsCurrency(Currency::fromYen(250000));
+            table.post();
+        }
+        m_ops->recalculateAll();
+        engine::Query stored;
+        stored.setDatabaseName(m_data);
+        stored.setSql(QStringLiteral("Select 期首簿価, 一部除却期首額, 期末簿価, 国補期首簿価 From daicyoA Where ID=%1")
+                          .arg(rule + 1));
+        stored.open();
+        // 125 000 a year for four years, a quarter of the 500 000 left removed,
+        // and 2024 depreciated on the remaining 750 000.
+        EXPECT_EQ(stored.field(0).asCurrency(), Currency::fromYen(500000));
+        EXPECT_EQ(stored.field(1).asCurrency(), Currency::fromYen(125000));
+        EXPECT_EQ(stored.field(2).asCurrency(), Currency::fromYen(281250));
+        EXPECT_EQ(stored.field(3).asCurrency(), Currency::fromYen(200000));
+    }
+    AppOptions().SubsidyResidual = SubsidyDownToZero;
+}
+
 // Year rows after a Register: the fixed marks of the past years and the
 // figures of every year, read from the stored table.
 struct StoredYear

@@ -121,6 +121,26 @@ void SampleRegister::build(const QString &baseFolder)
             head.fieldByName(QString::fromLatin1(option)).setAsInteger(0);
         head.post();
     }
+    // The lists get names a reader recognises instead of the placeholders.
+    const auto name = [&data](const char *table, const QStringList &names) {
+        engine::Table list;
+        list.setDatabaseName(data);
+        list.setTableName(QString::fromLatin1(table));
+        list.open();
+        for (int id = 1; id <= names.size(); ++id) {
+            list.findKey({id}) ? list.edit() : list.append();
+            list.fieldByName(QStringLiteral("ID")).setAsInteger(id);
+            list.fieldByName(QString::fromLatin1(table)).setAsString(names.at(id - 1));
+            if (qstrcmp(table, "Bumon") == 0) {
+                // The municipality the depreciable-asset return is filed with.
+                list.fieldByName(QStringLiteral("Bsityosonmei")).setAsString(QStringLiteral("さいたま市"));
+                list.fieldByName(QStringLiteral("BsityosonCD")).setAsString(QStringLiteral("111007"));
+            }
+            list.post();
+        }
+    };
+    name("Bumon", {QStringLiteral("法人本部"), QStringLiteral("特別養護老人ホーム"), QStringLiteral("デイサービスセンター")});
+    name("Ukeire", {QStringLiteral("株式会社みどり商会"), QStringLiteral("ひかり自動車販売"), QStringLiteral("さくら電機")});
     {
         engine::Table assets;
         assets.setDatabaseName(data);

@@ -118,8 +118,10 @@ void placePictures(QTextDocument &document, const QString &picturesFolder, const
             width *= tallest / height;
             height = tallest;
         }
-        picture.format.setWidth(width);
-        picture.format.setHeight(height);
+        // The text layout measures pictures in pixels of 96 dpi and scales
+        // them to the device itself.
+        picture.format.setWidth(width * 96 / Dpi);
+        picture.format.setHeight(height * 96 / Dpi);
         QTextCursor cursor(&document);
         cursor.setPosition(picture.position);
         cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);

@@ -12,7 +12,10 @@
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv); // fonts and images need the GUI's platform
+    // Fonts and images need a GUI platform; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream out(stdout);
     QTextStream err(stderr);

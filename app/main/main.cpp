@@ -4,6 +4,7 @@
 #include "app/forms/QpnApplication.h"
 #include "app/forms/TMain.h"
 #include "lib/Dialogs.h"
+#include "lib/Error.h"
 #include "platform/OnlineSite.h"
 #include "platform/forms/WidgetDialogs.h"
 
@@ -82,7 +83,12 @@ int main(int argc, char **argv)
     // --sample-register DIR: the small register the user guide's pictures show.
     const qsizetype sampleAt = args.indexOf(QStringLiteral("--sample-register"));
     if (sampleAt > 0 && sampleAt + 1 < args.size()) {
-        qpn::SampleRegister::build(args.at(sampleAt + 1));
+        try {
+            qpn::SampleRegister::build(args.at(sampleAt + 1));
+        } catch (const qpn::Error &failure) {
+            std::fprintf(stderr, "QPN2: %s\n", failure.message().toLocal8Bit().constData());
+            return 1;
+        }
         return 0;
     }
 

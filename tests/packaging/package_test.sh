@@ -36,8 +36,8 @@ check "file list" "$(printf '%s\n' "./usr/bin/qpn
 if [ -n "$guide" ]; then
     check "guide link" "../../qpn2/qpn2-manual.pdf" \
         "$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | sed -n 's|.*usr/share/doc/qpn2/qpn2-manual.pdf -> ||p')"
-    [ "$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/qpn2/qpn2-manual.pdf | head -c 5)" = "%PDF-" ] \
-        || fail "the packaged guide is no PDF"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/qpn2/qpn2-manual.pdf > "$root/guide.pdf"
+    [ "$(head -c 5 "$root/guide.pdf")" = "%PDF-" ] || fail "the packaged guide is no PDF"
 fi
 
 check "package name" "qpn2" "$(dpkg-deb -f "$deb" Package)"

@@ -1,8 +1,12 @@
 #include "reports/DepreciableReturnReport.h"
 
+#include "reports/DepreciableDeclarant.h"
+
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "export/CsvFile.h"
+#include "lib/DateFormat.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/TemplateCells.h"
 
 #include <QFileInfo>
@@ -37,6 +41,16 @@ QString thousandths(int value)
 QString municipalityText(const QString &code, const QString &name)
 {
     return code.isEmpty() ? DepreciableReturn::UnsetMunicipality() : QStringLiteral("%1（%2）").arg(name, code);
+}
+
+// 取得年月 as the lists print it: "2024/03", or "令和06/03" when dates show in
+// era style. The era is that of the month's last day, so a month an era
+// began in (January 1989) reads in the new era.
+QString acquiredText(int year, int month, bool era)
+{
+    if (!era || year <= 0 || month < 1 || month > 12)
+        return QStringLiteral("%1/%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    return FormatDateTime(QStringLiteral("ggee/mm"), EncodeDate(year, month, DaysInMonth(year, month)));
 }
 
 // Groups sort by municipality in the rows' own order; the key only has to change.
@@ -93,6 +107,47 @@ report::ReportBand titleBand(const QString &title, double width)
     band.cells.push_back(Unframed(VariableCell(0, 10, width / 2, 5, QStringLiteral("meisyou"), 9, report::HAlign::Left)));
     band.cells.push_back(Unframed(VariableCell(width / 2, 10, width / 2, 5, QStringLiteral("年度"), 9, report::HAlign::Right)));
     band.cells.push_back(Unframed(FieldCell(0, 16, width, 5, QStringLiteral("市町村"), 10)));
+    return band;
+}
+
+// The declarant's particulars in two columns, then the form's other items as
+// empty boxes to fill in by hand, then the exemption note.
+report::ReportBand declarantBand(double width)
+{
+    const char *const particulars[][2] = {
+        {"郵便番号", "yuubin"},   {"事業種目", "事業種目"},   {"住所", "jyuusyo"},
+        {"事業開始年月", "事業開始年月"}, {"氏名（名称）", "meisyou"}, {"担当者", "担当者"},
+        {"代表者", "代表者"},      {"担当者の電話", "担当者電話"}, {"法人番号", "法人番号"},
+        {"電話", "denwa"},
+    };
+    const char *const byHand[] = {
+        "短縮耐用年数の承認", "増加償却の届出", "非課税該当資産", "課税標準の特例", "特別償却又は圧縮記帳",
+        "税務会計上の償却方法", "青色申告", "資産の所在地", "借用資産", "事業所用家屋の所有区分", "備考",
+    };
+    const double half = width / 2;
+    const double caption = 30;
+    const double line = 7;
+    report::ReportBand band(QStringLiteral("Declarant"), 0);
+    double y = 4;
+    int i = 0;
+    for (const auto &item : particulars) {
+        const double x = (i % 2) * half;
+        band.cells.push_back(Caption(x, y, caption, line, QString::fromUtf8(item[0]), 8));
+        band.cells.push_back(VariableCell(x + caption, y, half - caption, line, QString::fromUtf8(item[1]), 9,
+                                          report::HAlign::Left));
+        y += (i++ % 2) * line;
+    }
+    y += 3;
+    i = 0;
+    for (const char *item : byHand) {
+        const double x = (i % 2) * half;
+        band.cells.push_back(Caption(x, y, caption + 10, line, QString::fromUtf8(item), 8));
+        band.cells.push_back(Caption(x + caption + 10, y, half - caption - 10, line, QString(), 8));
+        y += (i++ % 2) * line;
+    }
+    y += (i % 2) * line + 3;
+    band.cells.push_back(Unframed(FieldCell(0, y, width, 6, QStringLiteral("免税点"), 9)));
+    band.height = y + 6;
     return band;
 }
 
@@ -154,7 +209,7 @@ ReportTemplate DepreciableReturnReport::listTemplate(DepreciableList list)
     return t;
 }
 
-ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows, DepreciableList list)
+ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows, DepreciableList list, bool era)
 {
     std::vector<ReportColumn> columns;
     for (const char *name : {"市町村キー", "市町村", "種類キー"})
@@ -175,7 +230,7 @@ ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows
             textValue(QString::number(r.kind)), textValue(QString::number(++line)),
             textValue(DepreciableReturn::KindName(r.kind)), textValue(QString::number(r.id)), textValue(r.name),
             textValue(QString::number(r.quantity)),
-            textValue(QStringLiteral("%1/%2").arg(r.acquiredYear).arg(r.acquiredMonth, 2, 10, QLatin1Char('0'))),
+            textValue(acquiredText(r.acquiredYear, r.acquiredMonth, era)),
             yenValue(r.acquisitionYen), textValue(QString::number(r.life)),
         };
         if (list == DepreciableList::Decrease) {
@@ -232,17 +287,7 @@ ReportTemplate DepreciableReturnReport::summaryTemplate()
     t.masterData.push_back(row);
 
     // The declarant and the exemption note close each municipality's page.
-    report::ReportBand declarant(QStringLiteral("Declarant"), 30);
-    const char *const items[][2] = {{"住所", "jyuusyo"}, {"氏名（名称）", "meisyou"}};
-    double y = 4;
-    for (const auto &item : items) {
-        declarant.cells.push_back(Caption(0, y, 34, 7, QString::fromUtf8(item[0]), 8));
-        declarant.cells.push_back(VariableCell(34, y, width - 34, 7, QString::fromUtf8(item[1]), 9, report::HAlign::Left));
-        y += 7;
-    }
-    report::ReportCell note = Unframed(FieldCell(0, y + 3, width, 6, QStringLiteral("免税点"), 9));
-    declarant.cells.push_back(note);
-
+    report::ReportBand declarant = declarantBand(width);
     report::ReportGroup municipality;
     municipality.field = QStringLiteral("市町村キー");
     municipality.header = report::ReportBand(QStringLiteral("MunicipalityHeader"), 0);
@@ -299,17 +344,6 @@ void warnUnset(const DepreciableReturnOptions &options, const QList<DepreciableR
         options.warn(warning);
 }
 
-// The address as 初期設定 keeps it in the header row.
-QString headerAddress(const QString &baseFolder)
-{
-    engine::Query query;
-    query.setDatabaseName(baseFolder);
-    query.setSql(QStringLiteral("SELECT jyuusyo FROM HeadM"));
-    query.open();
-    query.first();
-    return query.eof() ? QString() : query.fieldByName(QStringLiteral("jyuusyo")).asString().trimmed();
-}
-
 void applyYear(ReportTable &table, const ReportHeader &header, int year)
 {
     header.applyTo(table);
@@ -324,11 +358,14 @@ report::ReportDocument DepreciableReturnReport::layoutList(const QString &dataFo
                                                            const report::ReportProgress &progress)
 {
     const QList<DepreciableRow> rows =
-        DepreciableReturn::list(DepreciableReturn::read(dataFolder), options.year, options.list, options.municipality);
+        DepreciableReturnFiling(dataFolder).list(options.year, options.list, options.municipality);
     warnUnset(options, rows);
-    ReportTable table = listTable(rows, options.list);
+    ReportTable table = listTable(rows, options.list, header.eraDisplay == 1);
     applyYear(table, header, options.year);
-    return report::ReportLayout::run(listTemplate(options.list), table, fonts, progress);
+    ReportTemplate t = listTemplate(options.list);
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dataFolder, const ReportHeader &header,
@@ -336,19 +373,23 @@ report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dat
                                                               report::ReportFonts &fonts,
                                                               const report::ReportProgress &progress)
 {
-    const QList<DepreciableAsset> assets = DepreciableReturn::read(dataFolder);
-    warnUnset(options, DepreciableReturn::list(assets, options.year, DepreciableList::All, options.municipality));
-    ReportTable table = summaryTable(DepreciableReturn::summaries(assets, options.year, options.municipality));
+    const DepreciableReturnYear year =
+        DepreciableReturnFiling(dataFolder).year(options.year).only(options.municipality);
+    warnUnset(options, year.all);
+    ReportTable table = summaryTable(year.summaries());
     applyYear(table, header, options.year);
-    table.setVariable(QStringLiteral("jyuusyo"), headerAddress(QFileInfo(dataFolder).path()));
-    return report::ReportLayout::run(summaryTemplate(), table, fonts, progress);
+    DepreciableDeclarant::read(QFileInfo(dataFolder).path()).applyTo(table, header.eraDisplay != 0);
+    ReportTemplate t = summaryTemplate();
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 int DepreciableReturnReport::writeCsv(const QString &dataFolder, const DepreciableReturnOptions &options,
                                       const QString &path)
 {
     const QList<DepreciableRow> rows =
-        DepreciableReturn::list(DepreciableReturn::read(dataFolder), options.year, options.list, options.municipality);
+        DepreciableReturnFiling(dataFolder).list(options.year, options.list, options.municipality);
     warnUnset(options, rows);
     QStringList lines{DepreciableReturn::csvHeader()};
     for (const DepreciableRow &row : rows)

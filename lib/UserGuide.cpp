@@ -38,7 +38,7 @@ QStringList UserGuide::WindowPictures()
         QStringLiteral("entry-years.png"),  QStringLiteral("entry-list.png"),       QStringLiteral("entry-search.png"),
         QStringLiteral("entry-csv.png"),    QStringLiteral("batch-run.png"),        QStringLiteral("print-menu.png"),
         QStringLiteral("preview.png"),      QStringLiteral("ledger-print.png"),     QStringLiteral("labels-print.png"),
-        QStringLiteral("backup.png"),
+        QStringLiteral("backup.png"),       QStringLiteral("declarant.png"),        QStringLiteral("depreciable-return.png"),
     };
 }
 

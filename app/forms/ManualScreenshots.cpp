@@ -10,6 +10,7 @@
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/ReportPreview.h"
 #include "platform/forms/WidgetDialogs.h"
+#include "register/forms/THead.h"
 #include "register/forms/Tinput.h"
 #include "reports/forms/TIchiranhyouPrint.h"
 
@@ -94,7 +95,15 @@ QStringList ManualScreenshots::run(Program &program)
         {QStringLiteral("qpn::TPW"), [this](QDialog &form) { save(form, QStringLiteral("password.png")); }},
         {QStringLiteral("qpn::TSetUphoujinmei"),
          [this](QDialog &form) { save(form, QStringLiteral("corporation-name.png")); }},
-        {QStringLiteral("qpn::THead"), [this](QDialog &form) { save(form, QStringLiteral("settings.png")); }},
+        {QStringLiteral("qpn::THead"),
+         [this](QDialog &dialog) {
+             auto &form = static_cast<THead &>(dialog);
+             save(form, QStringLiteral("settings.png"));
+             form.ButtonDeclarantClick(); // the declarant form is saved on its way through the seam
+         }},
+        {QStringLiteral("qpn::TDeclarant"), [this](QDialog &form) { save(form, QStringLiteral("declarant.png")); }},
+        {QStringLiteral("qpn::TSyoukyakuShinkoku"),
+         [this](QDialog &form) { save(form, QStringLiteral("depreciable-return.png")); }},
         {QStringLiteral("qpn::Tkamoku"), [this](QDialog &form) { save(form, QStringLiteral("accounts.png")); }},
         {QStringLiteral("qpn::TBumon"), [this](QDialog &form) { save(form, QStringLiteral("departments.png")); }},
         {QStringLiteral("qpn::Tukeire"), [this](QDialog &form) { save(form, QStringLiteral("suppliers.png")); }},
@@ -183,7 +192,7 @@ QStringList ManualScreenshots::run(Program &program)
     dialogs.onBox = nullptr;
     open("BitBtn4");
     main.PageControl1->setCurrentIndex(1);
-    for (const char *button : {"BitBtn1", "Button7", "Button1", "Button6", "Button8", "BitBtn8"})
+    for (const char *button : {"BitBtn1", "Button7", "Button1", "Button6", "Button8", "BitBtn8", "ButtonShinkoku"})
         open(button);
     main.hide();
 

@@ -75,7 +75,7 @@ TEST(SchemaMaker, HeaderTableHasItsColumnsAndNoKey)
     }
 }
 
-TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
+TEST(SchemaMaker, EmptyFolderGetsEveryTableWithItsKey)
 {
     const RegisterFolder folder;
     makeAll(folder, {DialogButton::Yes});
@@ -92,6 +92,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         {"Ukeire", 2, {"ID"}},
         {"Regist", 21, {"ID"}},
         {"kyoten", 4, {"kyotenID"}},
+        {"Sinkoku", 22, {"年度", "区分", "行"}},
     };
     for (const Expected &e : tables) {
         const engine::TableSchema schema = SchemaOf(folder.data(), QString::fromUtf8(e.table));
@@ -103,7 +104,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), 10) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
 
     const engine::TableSchema years = SchemaOf(folder.data(), QStringLiteral("daicyoB"));
     ASSERT_EQ(years.indexes.size(), 1);
@@ -182,11 +183,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16}},
-        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16}},
+        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16, 18}},
+        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16, 18}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16, 18}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});

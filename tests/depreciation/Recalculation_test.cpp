@@ -149,8 +149,8 @@ TEST_F(Recalculation, OpeningBookValueDoesNotOverwriteTheYearsCalculatedBeforeAP
     // of the year are calculated first; the value must not then be written
     // over them as if they were fixed rows of their own: that wrote the whole
     // book value off in 2024 and left 2025 at 0 with depreciation -1.
-    m_options.StraightLineBasis = 0;
-    m_options.RoundingMode = 0;
+    m_options.StraightLineBasis = StraightLineBasisChoice::ReciprocalOfLife;
+    m_options.RoundingMode = RoundingChoice::HalfUp;
     AssetRecord airConditioning = MakeAsset(8, 0, D(2018, 6, 20), 2400000, 13);
     airConditioning.国補積立金 = Y(1200000);
     airConditioning.一部除却日 = Q(2025, 10, 31);
@@ -162,14 +162,14 @@ TEST_F(Recalculation, OpeningBookValueDoesNotOverwriteTheYearsCalculatedBeforeAP
     {
         const char *name;
         AssetRecord asset;
-        int mode = 1;
+        CalcMode mode = CalcMode::RecalculateAll;
         std::int64_t opening = 0;
     };
     const Case cases[] = {
         {"straight line, blank opening value", airConditioning},
         {"declining balance, blank opening value", dishwasher},
-        {"a stale opening value", airConditioning, 1, 500000},
-        {"a protected run over open rows", dishwasher, 0, 0},
+        {"a stale opening value", airConditioning, CalcMode::RecalculateAll, 500000},
+        {"a protected run over open rows", dishwasher, CalcMode::KeepFixedYears, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +193,7 @@ TEST_F(Recalculation, OpeningBookValueDoesNotOverwriteTheYearsCalculatedBeforeAP
     // 2025 depreciated on the remaining 1 600 000.
     AssetData data;
     data.asset = airConditioning;
-    run(data, 1, Y(0), Y(0));
+    run(data, CalcMode::RecalculateAll, Y(0), Y(0));
     const std::vector<Book> books = BookOf(data.rows);
     ASSERT_GE(books.size(), 8u);
     EXPECT_EQ(books[6], (Book{2024, 1323080, 184615, 1138465}));

@@ -370,10 +370,11 @@ TEST_F(AssetOperationsTest, CsvImportKeepsAChangeBeingTyped)
 // and the disposal takes its share of it, under either subsidy rule.
 TEST_F(AssetOperationsTest, RecalculationOfANewPartlyDisposedAssetKeepsItsBalances)
 {
-    const int rules[] = {SubsidyDownToZero, SubsidyProportional};
-    for (const int rule : rules) {
+    const SubsidyResidualChoice rules[] = {SubsidyResidualChoice::DownToZero, SubsidyResidualChoice::Proportional};
+    for (const SubsidyResidualChoice choice : rules) {
+        const int rule = static_cast<int>(choice);
         SCOPED_TRACE(rule);
-        AppOptions().SubsidyResidual = rule;
+        AppOptions().SubsidyResidual = choice;
         addAsset(rule + 1, "空調設備", QDate(2020, 4, 1), 1000000, 8);
         {
             engine::Table table;
@@ -400,7 +401,7 @@ TEST_F(AssetOperationsTest, RecalculationOfANewPartlyDisposedAssetKeepsItsBalanc
         EXPECT_EQ(stored.field(2).asCurrency(), Currency::fromYen(281250));
         EXPECT_EQ(stored.field(3).asCurrency(), Currency::fromYen(200000));
     }
-    AppOptions().SubsidyResidual = SubsidyDownToZero;
+    AppOptions().SubsidyResidual = SubsidyResidualChoice::DownToZero;
 }
 
 // Year rows after a Register: the fixed marks of the past years and the

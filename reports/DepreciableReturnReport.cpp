@@ -9,6 +9,7 @@
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/TemplateCells.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -378,7 +379,7 @@ report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dat
     warnUnset(options, year.all);
     ReportTable table = summaryTable(year.summaries());
     applyYear(table, header, options.year);
-    DepreciableDeclarant::read(QFileInfo(dataFolder).path()).applyTo(table, header.eraDisplay != 0);
+    DepreciableDeclarant::read(QFileInfo(QDir::cleanPath(dataFolder)).path()).applyTo(table, header.eraDisplay != 0);
     ReportTemplate t = summaryTemplate();
     if (options.page)
         t.page = *options.page;

@@ -107,6 +107,10 @@ TEST_F(DepreciableDeclarantReport, TheSummaryPrintsTheDeclarantAndTheItemsToFill
     report::ReportFonts fonts;
     EXPECT_EQ(test::PagesOf(DepreciableReturnReport::layoutSummary(data(), era, options, fonts), QStringLiteral("平成13年04月")),
               (std::vector<int>{1}));
+    // The desktop program names the data folder with a trailing separator.
+    EXPECT_EQ(test::PagesOf(DepreciableReturnReport::layoutSummary(data() + QLatin1Char('/'), era, options, fonts),
+                            QStringLiteral("理事長　山田太郎")),
+              (std::vector<int>{1}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/OnlineServices.h"
 
 #include "app/DownloadPolicy.h"
+#include "app/InstallLocation.h"
+#include "lib/UserGuide.h"
 #include "platform/OnlineSite.h"
 #include "platform/Downloader.h"
 
@@ -18,7 +20,9 @@ OnlineServices::OnlineServices(QString siteRoot, QString downloadFolder, bool up
 
 OnlineServices OnlineServices::forThisInstallation()
 {
-    return OnlineServices(SiteRoot(), DownloadFolder(), UpdaterDownloadAllowed());
+    OnlineServices services(SiteRoot(), DownloadFolder(), UpdaterDownloadAllowed());
+    services.setUserGuide(UserGuide::Find(InstallLocation().ExeFolder()));
+    return services;
 }
 
 QString OnlineServices::UpdaterFileName()

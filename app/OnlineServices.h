@@ -29,6 +29,10 @@ public:
     static OnlineServices forThisInstallation();
 
     const QString &siteRoot() const { return m_siteRoot; }
+    // The user guide installed with the program (shown by 操作説明書 without
+    // a network); empty when there is none and the maker's copy is fetched.
+    const QString &userGuide() const { return m_userGuide; }
+    void setUserGuide(QString file) { m_userGuide = std::move(file); }
     const QString &downloadFolder() const { return m_downloadFolder; }
     bool updaterAllowed() const { return m_updaterAllowed; }
 
@@ -55,6 +59,7 @@ private:
     QString m_siteRoot;
     QString m_downloadFolder;
     bool m_updaterAllowed;
+    QString m_userGuide;
     QString m_lastError;
 };
 

@@ -48,6 +48,8 @@ struct Sample {
     int method;
     int kamoku;
     const char *disposed = nullptr;
+    const char *partlyDisposed = nullptr;
+    qint64 partAmount = 0;
 };
 
 const Sample Samples[] = {
@@ -58,6 +60,35 @@ const Sample Samples[] = {
     {"介護用ベッド", "2012/04/01", 450000, 0, 8, 0, 250, "2025/05/31"},
     {"美術品（絵画）", "2010/12/01", 900000, 0, 0, 2, 250},
     {"会議用テーブル", "2024/09/01", 180000, 0, 8, 3, 300},
+    {"空調設備", "2018/06/20", 2400000, 1200000, 13, 0, 230, nullptr, "2025/10/31", 800000},
+    {"浴室リフト", "2020/02/14", 1650000, 825000, 8, 0, 240},
+    {"デイルーム家具一式", "2017/04/01", 980000, 0, 8, 1, 250},
+    {"複合機", "2022/08/01", 720000, 0, 5, 0, 250},
+    {"車いす（５台）", "2021/04/01", 350000, 0, 4, 0, 250},
+    {"洗濯乾燥機", "2019/11/11", 540000, 0, 6, 1, 230},
+    {"防犯カメラ設備", "2023/01/15", 860000, 430000, 6, 0, 230},
+    {"ワゴン車", "2015/07/01", 2980000, 0, 6, 1, 240, "2025/09/30"},
+    {"パソコン一式（事務室）", "2024/04/10", 420000, 0, 4, 0, 250},
+    {"ナースコール設備", "2016/03/25", 3200000, 1600000, 10, 0, 230},
+    {"厨房食器洗浄機", "2021/12/01", 1280000, 0, 6, 1, 230, nullptr, "2025/07/31", 300000},
+    {"送迎用軽自動車", "2024/10/01", 1380000, 690000, 4, 0, 240},
+    {"書庫", "2014/04/01", 260000, 0, 15, 0, 250},
+    {"ピアノ", "2013/09/01", 780000, 0, 5, 1, 250},
+    {"庭園灯", "2018/03/31", 640000, 0, 15, 0, 230},
+    {"掲示板", "2025/06/01", 95000, 0, 5, 3, 300},
+    {"会議用椅子（２０脚）", "2025/05/15", 140000, 0, 5, 3, 300},
+    {"カーテン一式", "2022/04/01", 310000, 0, 3, 0, 250},
+    {"給湯設備", "2012/10/01", 1900000, 950000, 15, 0, 230},
+    {"記念碑", "2011/04/01", 1500000, 0, 0, 2, 250},
+    {"電話交換機", "2017/10/01", 860000, 0, 6, 1, 250, "2025/12/15"},
+    {"介護用ベッド（１０台）", "2024/04/01", 1800000, 900000, 8, 0, 250},
+    {"園庭遊具", "2019/07/01", 1100000, 550000, 10, 0, 230},
+    {"タブレット端末（６台）", "2025/04/20", 330000, 0, 4, 0, 250},
+    {"収納棚", "2020/09/01", 210000, 0, 8, 3, 300},
+    {"自家発電装置", "2016/12/01", 4600000, 2300000, 15, 0, 230},
+    {"送迎用マイクロバス", "2018/04/01", 6200000, 3100000, 5, 1, 240},
+    {"応接テーブル", "2023/09/01", 160000, 0, 8, 3, 300},
+    {"エアコン（相談室）", "2021/06/01", 240000, 0, 6, 0, 230},
 };
 
 } // namespace
@@ -90,6 +121,26 @@ void SampleRegister::build(const QString &baseFolder)
             head.fieldByName(QString::fromLatin1(option)).setAsInteger(0);
         head.post();
     }
+    // The lists get names a reader recognises instead of the placeholders.
+    const auto name = [&data](const char *table, const QStringList &names) {
+        engine::Table list;
+        list.setDatabaseName(data);
+        list.setTableName(QString::fromLatin1(table));
+        list.open();
+        for (int id = 1; id <= names.size(); ++id) {
+            list.findKey({id}) ? list.edit() : list.append();
+            list.fieldByName(QStringLiteral("ID")).setAsInteger(id);
+            list.fieldByName(QString::fromLatin1(table)).setAsString(names.at(id - 1));
+            if (qstrcmp(table, "Bumon") == 0) {
+                // The municipality the depreciable-asset return is filed with.
+                list.fieldByName(QStringLiteral("Bsityosonmei")).setAsString(QStringLiteral("さいたま市"));
+                list.fieldByName(QStringLiteral("BsityosonCD")).setAsString(QStringLiteral("111007"));
+            }
+            list.post();
+        }
+    };
+    name("Bumon", {QStringLiteral("法人本部"), QStringLiteral("特別養護老人ホーム"), QStringLiteral("デイサービスセンター")});
+    name("Ukeire", {QStringLiteral("株式会社みどり商会"), QStringLiteral("ひかり自動車販売"), QStringLiteral("さくら電機")});
     {
         engine::Table assets;
         assets.setDatabaseName(data);
@@ -116,6 +167,12 @@ void SampleRegister::build(const QString &baseFolder)
             if (s.disposed)
                 assets.fieldByName(QStringLiteral("廃棄日"))
                     .setAsString(QString::fromLatin1(s.disposed));
+            if (s.partlyDisposed) {
+                assets.fieldByName(QStringLiteral("一部除却日"))
+                    .setAsString(QString::fromLatin1(s.partlyDisposed));
+                assets.fieldByName(QStringLiteral("一部除却額"))
+                    .setAsCurrency(Currency::fromYen(s.partAmount));
+            }
             assets.post();
         }
     }

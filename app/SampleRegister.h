@@ -6,8 +6,9 @@ namespace qpn
 {
 
 // A small register for pictures of the program: the header with fiscal year
-// 2025 from 1 April, a handful of assets of every method (one with a national
-// subsidy, one disposed), every asset calculated. Sets AppOptions to match.
+// 2025 from 1 April, three dozen assets of every method (some with a national
+// subsidy, some disposed or partly disposed in the year), every asset
+// calculated. Sets AppOptions to match.
 class SampleRegister
 {
 public:

@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "lib/UserGuide.h"
 
 #include "engine/ChangeLogOperation.h"
 
@@ -26,6 +27,13 @@ void printUsage(QTextStream &out)
         out << "\ncommands:\n";
     for (const auto &command : commands)
         out << "  " << command.usage << "\n      " << command.summary << "\n";
+    const QString guide = qpn::UserGuide::Find(QCoreApplication::applicationDirPath());
+    out << "\n操作説明書 / user guide: "
+        << (guide.isEmpty() ? qpn::UserGuide::PackagedFile()
+                                  + QStringLiteral(" (installed with the package; scripts/manual builds "
+                                                   "build/manual/qpn2-manual.pdf)")
+                            : guide)
+        << "\n";
 }
 
 // --help asks for this usage, unless it follows the name of a command that

@@ -60,6 +60,16 @@ install(FILES ${pkg_src}/qpn2.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${pkg_out}/qpn.1.gz ${pkg_out}/qpn2.1.gz DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${pkg_src}/copyright ${pkg_out}/changelog.gz
         DESTINATION share/doc/qpn2)
+# The user guide scripts/manual built (scripts/package builds it first): the
+# program's 操作説明書 opens /usr/share/qpn2/qpn2-manual.pdf; the documents
+# folder links to it.
+set(QPN_MANUAL_PDF "" CACHE FILEPATH "The user guide to package (built by scripts/manual)")
+if(QPN_MANUAL_PDF)
+  install(FILES ${QPN_MANUAL_PDF} DESTINATION share/qpn2)
+  file(MAKE_DIRECTORY ${pkg_out}/doc)
+  file(CREATE_LINK ../../qpn2/qpn2-manual.pdf ${pkg_out}/doc/qpn2-manual.pdf SYMBOLIC)
+  install(FILES ${pkg_out}/doc/qpn2-manual.pdf DESTINATION share/doc/qpn2)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qpn2)

@@ -24,6 +24,8 @@ public:
 
     void fetch(const QUrl &address);
     bool fetching() const { return !m_reply.isNull(); }
+    // Drops the fetch still running; nothing is signalled for it.
+    void cancel() { drop(); }
 
 signals:
     void loaded(const QByteArray &body);

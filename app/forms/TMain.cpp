@@ -411,6 +411,13 @@ void TMain::showDocument(OnlineServices::Document document)
 
 void TMain::Panel2Click()
 {
+    // The guide installed with the program needs no network; the maker's
+    // copy is fetched only where none was installed.
+    if (const QString guide = m_online->userGuide(); !guide.isEmpty()) {
+        m_webview->Open(guide);
+        ExecModal(*m_webview);
+        return;
+    }
     showDocument(OnlineServices::Document::Manual);
 }
 

@@ -75,6 +75,22 @@ void TWebview::Navigate(const QUrl &address)
     m_fetch->fetch(address);
 }
 
+void TWebview::Open(const QString &file)
+{
+    m_fetch->cancel();
+    m_address = QUrl::fromLocalFile(file);
+    m_document->close();
+    m_file.reset();
+    const QPdfDocument::Error error = m_document->load(file);
+    if (error != QPdfDocument::Error::None) {
+        m_document->close();
+        showError(readFailure(error));
+        return;
+    }
+    WebBrowser1->setCurrentWidget(PdfView);
+    emit loadFinished(true);
+}
+
 bool TWebview::loading() const
 {
     return m_fetch->fetching();

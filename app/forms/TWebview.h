@@ -16,7 +16,7 @@ namespace qpn {
 class RemoteDocument;
 
 // The document window: shows a PDF document of the maker's site, fetched from
-// its address. A document that cannot be fetched or read shows a page with
+// its address, or one installed with the program. A document that cannot be fetched or read shows a page with
 // the address and the reason instead. Lives as long as the program; each
 // navigation replaces what it showed.
 class TWebview : public QDialog
@@ -29,6 +29,8 @@ public:
 
     // Starts loading the document; the window may be shown meanwhile.
     void Navigate(const QUrl &address);
+    // Shows a PDF document of this computer, no network involved.
+    void Open(const QString &file);
     const QUrl &address() const { return m_address; }
 
     bool loading() const;

@@ -1,20 +1,18 @@
 #include "app/SampleRegister.h"
+#include "app/forms/ManualScreenshots.h"
 #include "app/forms/Program.h"
 #include "app/forms/QpnApplication.h"
 #include "app/forms/TMain.h"
 #include "lib/Dialogs.h"
+#include "lib/Error.h"
 #include "platform/OnlineSite.h"
 #include "platform/forms/WidgetDialogs.h"
-#include "register/forms/Tinput.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
-#include <QLineEdit>
 #include <QNetworkProxyFactory>
 #include <QScreen>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -37,24 +35,6 @@ void centre(QWidget &window)
         window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
-// --screenshot DIR: the main window with sample captions, each tab page saved
-// as DIR/main-menu-1.png and DIR/main-menu-2.png; no register is touched.
-int screenshots(qpn::TMain &main, const QString &folder)
-{
-    main.showUpdateDate(QStringLiteral("最新更新日2019年04月08日"));
-    main.showCorporationName(QStringLiteral("社会福祉法人　ほどほど福祉会"));
-    main.showFiscalStart(QStringLiteral("2019年04月01日"));
-    main.show();
-    for (int page = 0; page < 2; ++page) {
-        main.PageControl1->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        const QString file = QDir(folder).filePath(QStringLiteral("main-menu-%1.png").arg(page + 1));
-        if (!main.grab().save(file))
-            return 1;
-    }
-    return 0;
-}
-
 // --site-root URL: the maker's site for this run (a local mirror, a test
 // server). False when the option is given wrongly; the reason is printed.
 bool applySiteRoot(const QStringList &args)
@@ -72,30 +52,17 @@ bool applySiteRoot(const QStringList &args)
     return true;
 }
 
-// The entry window's four pages over a small sample register built in a
-// temporary folder, saved as DIR/asset-entry-1.png to DIR/asset-entry-4.png.
-int entryScreenshots(const QString &folder)
+// --screenshot DIR: the pictures of the user guide, taken over the register
+// folder the program was started on (the working folder); status 1 names
+// the pictures that could not be saved.
+int screenshots(const QString &folder)
 {
-    QTemporaryDir register_;
-    if (!register_.isValid())
-        return 1;
-    qpn::SampleRegister::build(register_.path());
-    qpn::Tinput form(QDir(register_.path()).filePath(QStringLiteral("QPNdata")), register_.path());
-    form.show();
-    QCoreApplication::processEvents();
-    form.Edit1->setText(QStringLiteral("2"));
-    form.Edit1Enter();
-    for (int page = 0; page < 4; ++page) {
-        form.PageControl1->setCurrentIndex(page);
-        if (page == 2)
-            form.ButtonSearchClick();
-        QCoreApplication::processEvents();
-        const QString file = QDir(folder).filePath(QStringLiteral("asset-entry-%1.png").arg(page + 1));
-        if (!form.grab().save(file))
-            return 1;
-    }
-    form.close();
-    return 0;
+    QDir().mkpath(folder);
+    qpn::Program program;
+    const QStringList missing = qpn::ManualScreenshots(folder).run(program);
+    for (const QString &name : missing)
+        std::fprintf(stderr, "QPN2: %s was not saved\n", name.toLocal8Bit().constData());
+    return missing.isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -110,10 +77,19 @@ int main(int argc, char **argv)
 
     const QStringList args = app.arguments();
     const qsizetype shotAt = args.indexOf(QStringLiteral("--screenshot"));
-    if (shotAt > 0 && shotAt + 1 < args.size()) {
-        qpn::TMain main;
-        const int failed = screenshots(main, args.at(shotAt + 1));
-        return failed ? failed : entryScreenshots(args.at(shotAt + 1));
+    if (shotAt > 0 && shotAt + 1 < args.size())
+        return screenshots(args.at(shotAt + 1));
+
+    // --sample-register DIR: the small register the user guide's pictures show.
+    const qsizetype sampleAt = args.indexOf(QStringLiteral("--sample-register"));
+    if (sampleAt > 0 && sampleAt + 1 < args.size()) {
+        try {
+            qpn::SampleRegister::build(args.at(sampleAt + 1));
+        } catch (const qpn::Error &failure) {
+            std::fprintf(stderr, "QPN2: %s\n", failure.message().toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
     }
 
     // For the launcher's 別の台帳を開く…: the chosen register folder on

@@ -146,9 +146,9 @@ void ReportPreview::applyZoom()
     const QSize room = m_scroll->viewport()->size() - QSize(8, 8);
     const QString text = ZoomBox->currentText();
     double zoom = 1.0;
-    if (text == QLatin1String("ページ全体"))
+    if (text == QStringLiteral("ページ全体"))
         zoom = std::min(room.width() / (page.width() * dotsPerMm), room.height() / (page.height() * dotsPerMm));
-    else if (text == QLatin1String("ページ幅"))
+    else if (text == QStringLiteral("ページ幅"))
         zoom = room.width() / (page.width() * dotsPerMm);
     else
         zoom = QString(text).remove(QLatin1Char('%')).toDouble() / 100;

@@ -104,24 +104,33 @@ QWidget *WidgetDialogs::owner()
     return QApplication::activeWindow();
 }
 
-DialogButton WidgetDialogs::message(DialogKind kind, const QString &text, const QList<DialogButton> &buttons,
-                                    const QString &caption)
+std::unique_ptr<QMessageBox> WidgetDialogs::makeBox(DialogKind kind, const QString &text,
+                                                   const QList<DialogButton> &buttons, const QString &caption,
+                                                   std::vector<std::pair<QAbstractButton *, DialogButton>> *map)
 {
-    QMessageBox box(icon(kind), caption.isEmpty() ? defaultCaption(kind) : caption, displayText(text),
-                    QMessageBox::NoButton, owner());
-    box.setTextFormat(Qt::PlainText);
+    auto box = std::make_unique<QMessageBox>(icon(kind), caption.isEmpty() ? defaultCaption(kind) : caption,
+                                             displayText(text), QMessageBox::NoButton, owner());
+    box->setTextFormat(Qt::PlainText);
     const QList<DialogButton> offered = buttons.isEmpty() ? QList<DialogButton>{DialogButton::Ok} : buttons;
-    std::vector<std::pair<QAbstractButton *, DialogButton>> map;
     for (const DialogButton button : offered) {
-        QPushButton *pushButton = box.addButton(standardButton(button));
+        QPushButton *pushButton = box->addButton(standardButton(button));
         if (!pushButton)
             continue;
         pushButton->setText(buttonText(button));
-        map.emplace_back(pushButton, button);
+        if (map)
+            map->emplace_back(pushButton, button);
     }
-    box.exec();
+    return box;
+}
+
+DialogButton WidgetDialogs::message(DialogKind kind, const QString &text, const QList<DialogButton> &buttons,
+                                    const QString &caption)
+{
+    std::vector<std::pair<QAbstractButton *, DialogButton>> map;
+    const std::unique_ptr<QMessageBox> box = makeBox(kind, text, buttons, caption, &map);
+    box->exec();
     for (const auto &[pushButton, button] : map) {
-        if (box.clickedButton() == pushButton)
+        if (box->clickedButton() == pushButton)
             return button;
     }
     return DialogButton::Close;

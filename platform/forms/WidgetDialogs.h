@@ -2,6 +2,12 @@
 
 #include "lib/Dialogs.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QMessageBox;
 class QWidget;
 
 namespace qpn {
@@ -25,6 +31,11 @@ public:
     // Turns a filter written as "説明|*.csv|説明|*.txt" into the picker's own form;
     // a filter without "|" is passed through.
     static QString pickerFilter(const QString &filter);
+    // The box message() shows, built but not shown (the guide's pictures
+    // show it without waiting on it); map receives each button's meaning.
+    static std::unique_ptr<QMessageBox> makeBox(DialogKind kind, const QString &text,
+                                                const QList<DialogButton> &buttons, const QString &caption,
+                                                std::vector<std::pair<QAbstractButton *, DialogButton>> *map = nullptr);
 
 private:
     static QWidget *owner();

@@ -9,8 +9,14 @@ deb=$("$repo/scripts/package" | tail -n 1) || { echo "FAIL: scripts/package" >&2
 version=$(sed -n 's/^project(QPN2 VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
 check "package file" "$repo/build/qpn2_${version}_$(dpkg --print-architecture).deb" "$deb"
 
-# The files and links of the package (directories left out).
-check "file list" "./usr/bin/qpn
+# The files and links of the package (directories left out); the user guide
+# once the tree has its chapters.
+guide=""
+if ls "$repo"/docs/manual/ja/[0-9][0-9]-*.md >/dev/null 2>&1; then
+    guide="./usr/share/doc/qpn2/qpn2-manual.pdf
+./usr/share/qpn2/qpn2-manual.pdf"
+fi
+check "file list" "$(printf '%s\n' "./usr/bin/qpn
 ./usr/bin/qpn2
 ./usr/lib/qpn2/QPN2
 ./usr/share/applications/qpn2.desktop
@@ -26,7 +32,13 @@ check "file list" "./usr/bin/qpn
 ./usr/share/icons/hicolor/64x64/apps/qpn2.png
 ./usr/share/icons/hicolor/scalable/apps/qpn2.svg
 ./usr/share/man/man1/qpn.1.gz
-./usr/share/man/man1/qpn2.1.gz" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
+./usr/share/man/man1/qpn2.1.gz" $guide | sort)" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
+if [ -n "$guide" ]; then
+    check "guide link" "../../qpn2/qpn2-manual.pdf" \
+        "$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | sed -n 's|.*usr/share/doc/qpn2/qpn2-manual.pdf -> ||p')"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/qpn2/qpn2-manual.pdf > "$root/guide.pdf"
+    [ "$(head -c 5 "$root/guide.pdf")" = "%PDF-" ] || fail "the packaged guide is no PDF"
+fi
 
 check "package name" "qpn2" "$(dpkg-deb -f "$deb" Package)"
 check "version" "$version" "$(dpkg-deb -f "$deb" Version)"

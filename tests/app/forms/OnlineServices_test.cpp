@@ -322,6 +322,59 @@ TEST(OnlineServices, DocumentPanelsShowTheServedDocumentOrAnErrorPage)
     }
 }
 
+TEST(OnlineServices, ManualPanelShowsTheInstalledGuideWithoutTheNetworkAndTheOthersStillFetch)
+{
+    OnlineRig rig;
+    QTemporaryDir installed;
+    const QString guide = installed.filePath(QStringLiteral("qpn2-manual.pdf"));
+    {
+        QFile file(guide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(onePagePdf());
+    }
+    rig.online.setUserGuide(guide);
+    rig.server.serve(QStringLiteral("QPN/about19nen.pdf"), Response{200, onePagePdf()});
+
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("Webview"), [&](QDialog &dialog) {
+        auto &view = static_cast<TWebview &>(dialog);
+        EXPECT_FALSE(view.loading());
+        EXPECT_TRUE(view.showsDocument());
+        EXPECT_EQ(view.document()->pageCount(), 1);
+        view.close();
+    });
+    rig.main.Panel2->click();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(rig.webview.address(), QUrl::fromLocalFile(guide));
+    EXPECT_EQ(rig.server.requests(QStringLiteral("QPN/QPN_manual.pdf")), 0);
+
+    // A damaged guide shows the reason instead of a blank window.
+    {
+        QFile file(guide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a document");
+    }
+    modals.expect(QStringLiteral("Webview"), [&](QDialog &dialog) {
+        auto &view = static_cast<TWebview &>(dialog);
+        EXPECT_FALSE(view.showsDocument());
+        EXPECT_TRUE(view.pageText().contains(QStringLiteral("PDF の文書として読めません。"))) << view.pageText().toStdString();
+        view.close();
+    });
+    rig.main.Panel2->click();
+    EXPECT_EQ(modals.pending(), 0);
+
+    modals.expect(QStringLiteral("Webview"), [&](QDialog &dialog) {
+        auto &view = static_cast<TWebview &>(dialog);
+        if (view.loading())
+            QSignalSpy(&view, &TWebview::loadFinished).wait(5000);
+        EXPECT_TRUE(view.showsDocument());
+        view.close();
+    });
+    rig.main.Panel3->click();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(rig.server.requests(QStringLiteral("QPN/about19nen.pdf")), 1);
+}
+
 // The site root of one run: set for the test, the built-in one again after.
 class SiteRootForTest
 {

@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 namespace qpn::test {
@@ -90,6 +92,33 @@ TEST_F(ReportFormsTest, TheFormRunsAStyleIntoThePreviewWhichPagesExportsAndClose
     EXPECT_TRUE(form.Button1->isEnabled());
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(ReportFormsTest, PageWidthAndWholePageFitThePageToTheShownArea)
+{
+    // The fitting choices compare the zoom box's Japanese text; they fell to
+    // the 10 % floor when that comparison failed.
+    add({1, 100, 1, 0, "asset"});
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("ReportPreview"), [&](QDialog &dialog) {
+        auto &preview = static_cast<ReportPreview &>(dialog);
+        preview.show();
+        preview.layout()->activate();
+        const QWidget *area = preview.findChild<QScrollArea *>()->viewport();
+        const double dotsPerMm = preview.logicalDpiX() / 25.4;
+        const QSizeF page = preview.document().page(0).size;
+        preview.setZoomText(QStringLiteral("ページ幅"));
+        EXPECT_NEAR(preview.zoom(), (area->width() - 8) / (page.width() * dotsPerMm), 1e-9);
+        preview.setZoomText(QStringLiteral("ページ全体"));
+        EXPECT_NEAR(preview.zoom(),
+                    std::min((area->width() - 8) / (page.width() * dotsPerMm),
+                             (area->height() - 8) / (page.height() * dotsPerMm)),
+                    1e-9);
+        EXPECT_GT(preview.zoom(), 0.1);
+        preview.CloseButton->click();
+    });
+    ListReportForms::TPshisandaicyo2C(context());
+    EXPECT_EQ(modals.pending(), 0);
 }
 
 TEST_F(ReportFormsTest, PageSetupLaysTheReportOutAgainForThisRun)

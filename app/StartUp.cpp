@@ -4,6 +4,7 @@
 #include "app/StartUpView.h"
 #include "app/TDM.h"
 #include "app/PasswordCheck.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "depreciation/RateTable.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -151,8 +152,7 @@ bool StartUp::OpenDataFolder()
     head.open();
     head.first();
     options.CorporationName = head.fieldByName(QStringLiteral("meisyou")).asString();
-    options.FiscalEnd = head.fieldByName(QStringLiteral("KimatuDate")).asDateTime();
-    options.setFiscalStart(head.fieldByName(QStringLiteral("KisyuDate")).asDateTime());
+    PublishHeaderOptions(ReadHeaderOptions(head));
     head.close();
     return true;
 }

@@ -107,7 +107,7 @@ void TDM::SetPeriodCaptions(int mode)
     }
     const DateTime start = HeadM->fieldByName(QStringLiteral("KisyuDate")).asDateTime();
     const DateTime end = HeadM->fieldByName(QStringLiteral("KimatuDate")).asDateTime();
-    const PeriodFormats formats = PeriodCaptionFormats(start, end, AppOptions().EraDisplay, mode);
+    const PeriodFormats formats = PeriodCaptionFormats(start, end, ItemIndex(AppOptions().EraDisplay), mode);
     m_kisyuFormat = formats.start;
     m_kimatuFormat = formats.end;
     applyDateFormats();

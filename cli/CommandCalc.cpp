@@ -8,7 +8,7 @@
 #include "engine/EngineError.h"
 #include "engine/Session.h"
 #include "engine/Table.h"
-#include "register/HeaderSettings.h"
+#include "depreciation/HeaderOptionsStore.h"
 
 #include <QDir>
 
@@ -66,7 +66,7 @@ int runCalc(CliContext &context)
             return 1;
         }
         WarnIfOnNetworkFolder(context);
-        HeaderSettings::LoadAppOptions(context.baseFolder);
+        LoadAppOptions(context.baseFolder);
         LoadRateTable();
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));
@@ -77,7 +77,7 @@ int runCalc(CliContext &context)
         BatchRun batch(data);
         batch.setProgress([&progress](int index, int count) { progress.show(index, count); });
         const BatchRun::Outcome outcome =
-            batch.run(recalculate ? BatchRun::Recalculate : BatchRun::Protect);
+            batch.run(recalculate ? BatchRun::Choice::Recalculate : BatchRun::Choice::Protect);
         progress.end();
         switch (outcome) {
         case BatchRun::Outcome::Completed:

@@ -7,7 +7,7 @@
 #include "engine/EngineError.h"
 #include "engine/Session.h"
 #include "engine/Table.h"
-#include "register/HeaderSettings.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "store/OldDataConversion.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ int runConvert(CliContext &context)
             return 1;
         }
         WarnIfOnNetworkFolder(context);
-        HeaderSettings::LoadAppOptions(context.baseFolder);
+        LoadAppOptions(context.baseFolder);
         LoadRateTable();
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));

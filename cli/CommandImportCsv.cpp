@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/NetworkFolderWarning.h"
 
+#include "depreciation/HeaderOptionsStore.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -20,27 +21,10 @@ namespace {
 // The options the calculation reads, from the header row.
 void loadOptions(const QString &baseFolder)
 {
-    engine::Table head;
-    head.setDatabaseName(baseFolder);
-    head.setTableName(QStringLiteral("HeadM"));
-    head.open();
-    head.first();
     AppOptionsData &options = AppOptions();
     options.BaseFolder = baseFolder;
     options.DataFolder = QDir(baseFolder).filePath(QStringLiteral("QPNdata"));
-    if (!head.isEmpty()) {
-        const auto option = [&head](const char *column) { return head.fieldByName(QString::fromUtf8(column)).asInteger(); };
-        options.setFiscalStart(head.fieldByName(QStringLiteral("KisyuDate")).asDateTime());
-        options.FiscalEnd = head.fieldByName(QStringLiteral("KimatuDate")).asDateTime();
-        options.ResidualMethod = option("PM1");
-        options.StraightLineBasis = option("PM2");
-        options.SubsidyResidual = option("PM3");
-        options.RoundingMode = option("PM4");
-        options.EraDisplay = option("PM6");
-        options.DisposalMonthly = option("PM8");
-        options.TransitionYear = option("年度");
-    }
-    head.close();
+    LoadAppOptions(baseFolder);
 }
 
 // The asset import: the file into daicyoA by ID, then every asset recalculated.

@@ -36,14 +36,14 @@ AssetCalculation::AssetCalculation(engine::Database &database)
     m_store.openTables();
 }
 
-AssetPassEnd AssetCalculation::calculate(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+AssetPassEnd AssetCalculation::calculate(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange,
                                          std::optional<Currency> subsidyValueChange)
 {
     const AssetData stored = data;
     return calculate(data, stored, mode, bookValueChange, subsidyValueChange);
 }
 
-AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &before, int mode,
+AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &before, CalcMode mode,
                                          std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange)
 {
     m_calculator.setOptions(CalcOptions::fromAppOptions());
@@ -74,7 +74,7 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     }
     // The straight-line subsidy rules write every row of a depreciating asset
     // last; a row they cannot save is dropped and reported, and the run goes on.
-    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != SubsidyProportional && m_calculator.work().Method <= 1;
+    const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != SubsidyResidualChoice::Proportional && m_calculator.work().Method <= 1;
     const int dropped = m_store.save(before, data, true,
                                      subsidyWritesRows ? AssetStore::RowFailure::DropAndReport
                                                        : AssetStore::RowFailure::Throw);
@@ -87,7 +87,7 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     return end;
 }
 
-AssetPassEnd AssetCalculation::calculate(int assetId, int mode, std::optional<Currency> bookValueChange,
+AssetPassEnd AssetCalculation::calculate(int assetId, CalcMode mode, std::optional<Currency> bookValueChange,
                                          std::optional<Currency> subsidyValueChange)
 {
     std::optional<AssetData> data = m_store.load(assetId);

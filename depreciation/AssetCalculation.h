@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/CalcMode.h"
+
 #include "depreciation/AssetCalculator.h"
 #include "depreciation/AssetStore.h"
 
@@ -28,14 +30,14 @@ public:
     // Throws CalculationStopped (its message shown) when the asset fails a
     // check; the year rows changed by an entered book value stay saved.
     // On return the asset and its rows are as stored.
-    AssetPassEnd calculate(AssetData &data, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
+    AssetPassEnd calculate(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
     // The same for an asset whose rows differ from what is stored (the batch
     // run clears the fixed marks of a recalculation in memory): what is
     // written is the difference from the stored state.
-    AssetPassEnd calculate(AssetData &data, const AssetData &stored, int mode, std::optional<Currency> bookValueChange,
+    AssetPassEnd calculate(AssetData &data, const AssetData &stored, CalcMode mode, std::optional<Currency> bookValueChange,
                            std::optional<Currency> subsidyValueChange);
     // The same for the stored asset with this number; Completed when there is none.
-    AssetPassEnd calculate(int assetId, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
+    AssetPassEnd calculate(int assetId, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
 
     const AssetStore &store() const { return m_store; }
     const AssetCalculator &calculator() const { return m_calculator; }

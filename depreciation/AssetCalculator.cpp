@@ -61,12 +61,12 @@ AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
 
 // ---------------------------------------------------------------- asset pass
 
-AssetPassEnd AssetCalculator::Calc1A(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+AssetPassEnd AssetCalculator::Calc1A(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange,
                                      std::optional<Currency> subsidyValueChange)
 {
     const bool priorYearsFixed = calculatePriorYearsFirst(data, mode, bookValueChange, subsidyValueChange);
     if (priorYearsFixed)
-        mode = 0;
+        mode = CalcMode::KeepFixedYears;
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
     w.Method = Nz(a.houhou_ID);
@@ -189,7 +189,7 @@ void AssetCalculator::deriveYears()
 // protected run after them finds them. The subsidy removal is taken from the
 // subsidy balance that calculation gives the current year. True when the
 // rows were replaced so; the rest of the asset then runs protected.
-bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange,
                                                std::optional<Currency> subsidyValueChange)
 {
     const AssetRecord &a = data.asset;
@@ -224,12 +224,12 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, int mode, std::o
 
 // The previous year's row is kept as stored when it is fixed and the loop
 // will not open it again.
-bool AssetCalculator::priorYearKept(const AssetData &data, int mode) const
+bool AssetCalculator::priorYearKept(const AssetData &data, CalcMode mode) const
 {
     const AssetRecord &a = data.asset;
     const int priorYear = m_options.FiscalYear - 1;
     const YearRow *row = YearRows::findNendo(data.rows, priorYear);
-    if (mode == 1 || !row || Nz(row->F1) != 1)
+    if (mode == CalcMode::RecalculateAll || !row || Nz(row->F1) != 1)
         return false;
     return nendoOf(Nz(a.購入日)) <= priorYear && (!a.廃棄日 || nendoOf(Nz(a.廃棄日)) != priorYear);
 }
@@ -306,7 +306,7 @@ void AssetCalculator::checkAsset(const AssetRecord &asset) const
 // year writer ends the asset. False when a yearly amount under one yen
 // stopped the asset before it could reach its floor: that year's row is
 // written (nothing depreciated) and is the asset's last.
-bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &method)
+bool AssetCalculator::yearLoop(AssetData &data, CalcMode mode, DepreciationMethod &method)
 {
     AssetWork &w = m_work;
     const int fiscalYear = m_options.FiscalYear;
@@ -317,7 +317,7 @@ bool AssetCalculator::yearLoop(AssetData &data, int mode, DepreciationMethod &me
         }
         YearRow &row = YearRows::findOrAppend(data.rows, w.AssetId, w.YearIndex);
         const int year = w.AcquisitionNendo + w.YearIndex;
-        if (mode == 1 || w.AcquisitionNendo >= fiscalYear || year >= fiscalYear)
+        if (mode == CalcMode::RecalculateAll || w.AcquisitionNendo >= fiscalYear || year >= fiscalYear)
             row.F1.reset();
         const bool open = Nz(row.F1) == 0 || year == w.DisposalNendo;
         if (open || method.walksFixedRows()) {
@@ -363,7 +363,7 @@ bool AssetCalculator::neverReachesFloor(int year) const
 
 // "無償却" and "消耗備品": the book value changes only by entered amounts,
 // which do not count as depreciation.
-void AssetCalculator::nonDepreciableLoop(AssetData &data, int mode)
+void AssetCalculator::nonDepreciableLoop(AssetData &data, CalcMode mode)
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
@@ -374,7 +374,7 @@ void AssetCalculator::nonDepreciableLoop(AssetData &data, int mode)
     do {
         YearRow &row = YearRows::findOrAppend(data.rows, w.AssetId, w.YearIndex);
         const int year = w.AcquisitionNendo + w.YearIndex;
-        if (mode == 1)
+        if (mode == CalcMode::RecalculateAll)
             row.F1.reset();
         if (Nz(row.F1) == 0 || year == w.DisposalNendo) {
             if (year < fiscalYear)
@@ -471,7 +471,7 @@ void AssetCalculator::endOfAsset(AssetData &data, bool trimRows)
 
 Currency AssetCalculator::disposalShare(Currency amount) const
 {
-    if (m_options.DisposalMonthly == 0)
+    if (m_options.DisposalMonthly == DisposalMonthsChoice::WholeYear)
         return Currency();
     return ByRounding(ToUnits(Yen(amount) / 12 * m_work.DisposalMonths), m_options.RoundingMode);
 }
@@ -546,7 +546,7 @@ void AssetCalculator::CalcWA(AssetData &data, YearRow &row)
     }
 }
 
-void AssetCalculator::CalcWB(AssetData &data, YearRow &row, int)
+void AssetCalculator::CalcWB(AssetData &data, YearRow &row, CalcMode)
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
@@ -558,7 +558,7 @@ void AssetCalculator::CalcWB(AssetData &data, YearRow &row, int)
     const Currency q = w.PendingSubsidyPartialAmount;
     const int nendo = Nz(row.Nendo);
 
-    if (m_options.SubsidyResidual != SubsidyProportional)
+    if (m_options.SubsidyResidual != SubsidyResidualChoice::Proportional)
         row.国補期首調整２３.reset();
     const bool atFloor = w.YearIndex != 0 && sr >= so - sd;
     if (!atFloor) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/CalcMode.h"
+
 #include "depreciation/AssetData.h"
 #include "depreciation/AssetWork.h"
 #include "depreciation/CalcOptions.h"
@@ -33,36 +35,37 @@ public:
     void setOptions(const CalcOptions &options) { m_options = options; }
     const CalcOptions &options() const { return m_options; }
 
-    // mode 1 recalculates fixed years; a change ≥ 0 is the current year's
-    // opening book value (subsidy balance for Calc1B) to use, negative none.
+    // RecalculateAll recalculates fixed years; a change ≥ 0 is the current
+    // year's opening book value (subsidy balance for Calc1B) to use; none or a
+    // negative one changes nothing.
     // Throws CalculationStopped after showing the message of a failed check.
-    AssetPassEnd Calc1A(AssetData &data, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
-    void Calc1B(AssetData &data, int mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
+    AssetPassEnd Calc1A(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
+    void Calc1B(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
 
     // The year writers: fill the given row of the asset from the working state.
     void CalcWA(AssetData &data, YearRow &row);
-    void CalcWB(AssetData &data, YearRow &row, int mode);
+    void CalcWB(AssetData &data, YearRow &row, CalcMode mode);
 
     const AssetWork &work() const { return m_work; }
 
 private:
     void deriveYears();
     int nendoOf(DateTime date) const;
-    bool calculatePriorYearsFirst(AssetData &data, int mode, std::optional<Currency> bookValueChange,
+    bool calculatePriorYearsFirst(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange,
                                   std::optional<Currency> subsidyValueChange);
-    bool priorYearKept(const AssetData &data, int mode) const;
+    bool priorYearKept(const AssetData &data, CalcMode mode) const;
     void applyBookValueChange(AssetData &data, Currency change);
     void partialDisposalOfThisYear(AssetData &data);
     void checkAsset(const AssetRecord &asset) const;
-    bool yearLoop(AssetData &data, int mode, DepreciationMethod &method);
+    bool yearLoop(AssetData &data, CalcMode mode, DepreciationMethod &method);
     bool neverReachesFloor(int year) const;
-    void nonDepreciableLoop(AssetData &data, int mode);
+    void nonDepreciableLoop(AssetData &data, CalcMode mode);
     void endOfAsset(AssetData &data, bool trimRows);
     Currency disposalShare(Currency amount) const;
 
     void applySubsidyValueChange(AssetData &data, Currency change);
-    bool straightLineSubsidy(AssetData &data, int mode);
-    void proportionalSubsidy(AssetData &data, int mode, std::optional<Currency> change);
+    bool straightLineSubsidy(AssetData &data, CalcMode mode);
+    void proportionalSubsidy(AssetData &data, CalcMode mode, std::optional<Currency> change);
     void subsidySummary(AssetData &data);
 
     const RateTable &m_rates;

@@ -40,12 +40,12 @@ ProportionBase BaseFor(const AssetRecord &asset, const YearRow &row)
 
 } // namespace
 
-void AssetCalculator::Calc1B(AssetData &data, int mode, std::optional<Currency>, std::optional<Currency> subsidyValueChange)
+void AssetCalculator::Calc1B(AssetData &data, CalcMode mode, std::optional<Currency>, std::optional<Currency> subsidyValueChange)
 {
     AssetRecord &a = data.asset;
     AssetWork &w = m_work;
     if (w.PriorYearsFixed)
-        mode = 0;
+        mode = CalcMode::KeepFixedYears;
     w.Method = Nz(a.houhou_ID);
     w.FirstYearMode = Nz(a.houhou2_ID);
     w.AssetId = a.ID;
@@ -55,14 +55,14 @@ void AssetCalculator::Calc1B(AssetData &data, int mode, std::optional<Currency>,
     w.SubsidyAmount = Nz(a.国補積立金);
     if (Nz(a.除却後購入価格国) > Currency())
         w.SubsidyAmount = Nz(a.除却後購入価格国);
-    w.SubsidyResidualRate = m_options.SubsidyResidual == SubsidyDownToTenPercent ? 0.1 : 0;
+    w.SubsidyResidualRate = m_options.SubsidyResidual == SubsidyResidualChoice::KeepTenPercent ? 0.1 : 0;
     deriveYears();
     a.償却月数 = w.MonthsThisYear;
 
     if (subsidyValueChange && *subsidyValueChange >= Currency())
         applySubsidyValueChange(data, *subsidyValueChange);
     w.SubsidyAdjustment = Currency();
-    if (m_options.SubsidyResidual == SubsidyProportional)
+    if (m_options.SubsidyResidual == SubsidyResidualChoice::Proportional)
         proportionalSubsidy(data, mode, subsidyValueChange);
     else if (!straightLineSubsidy(data, mode))
         return;
@@ -81,7 +81,7 @@ void AssetCalculator::applySubsidyValueChange(AssetData &data, Currency change)
 
 // Equal yearly drawdowns over the useful life, down to 0 or to 10 % of the
 // subsidy. False for the non-depreciable methods, whose subsidy is left alone.
-bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
+bool AssetCalculator::straightLineSubsidy(AssetData &data, CalcMode mode)
 {
     AssetWork &w = m_work;
     const int fiscalYear = m_options.FiscalYear;
@@ -91,7 +91,7 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
     if (w.Method > 1)
         return false;
 
-    const int life = m_options.StraightLineBasis == StatutoryRateTable ? std::min(w.Life, 100) : w.Life;
+    const int life = m_options.StraightLineBasis == StraightLineBasisChoice::StatutoryRateTable ? std::min(w.Life, 100) : w.Life;
     w.Rate = life > 0 ? 1.0 / life : 0.0;
     const Currency annual = ToUnits((1.0L - w.SubsidyResidualRate) * Yen(w.SubsidyAmount) * w.Rate);
     w.SubsidyAnnual = ByRounding(annual, m_options.RoundingMode);
@@ -99,7 +99,7 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
 
     for (YearRow &row : data.rows) {
         const int year = w.AcquisitionNendo + w.YearIndex;
-        if (mode == 1 || w.AcquisitionNendo >= fiscalYear || year >= fiscalYear)
+        if (mode == CalcMode::RecalculateAll || w.AcquisitionNendo >= fiscalYear || year >= fiscalYear)
             row.F1.reset();
         w.SubsidyDrawdown = TruncYen(w.YearIndex == 0
                                          ? ToUnits(w.FirstYearMonths * Yen(w.SubsidyAnnual) / 12)
@@ -125,7 +125,7 @@ bool AssetCalculator::straightLineSubsidy(AssetData &data, int mode)
 
 // Drawdown in proportion to each year's depreciation; the balance is re-based
 // once, in the transition year, and the last row releases what is left.
-void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, std::optional<Currency> typedChange)
+void AssetCalculator::proportionalSubsidy(AssetData &data, CalcMode mode, std::optional<Currency> typedChange)
 {
     const AssetRecord &a = data.asset;
     AssetWork &w = m_work;
@@ -141,7 +141,7 @@ void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, std::option
     for (size_t i = 0; i < count; ++i) {
         YearRow &row = data.rows[i];
         const int year = w.AcquisitionNendo + w.YearIndex;
-        if (mode == 1 || year >= fiscalYear)
+        if (mode == CalcMode::RecalculateAll || year >= fiscalYear)
             row.F1.reset();
         if (Nz(row.F1) == 0 || year == w.DisposalNendo) {
             if (year < fiscalYear)
@@ -151,7 +151,7 @@ void AssetCalculator::proportionalSubsidy(AssetData &data, int mode, std::option
             const Currency depreciation = Nz(row.当年償却額);
             if (year == w.DisposalNendo) {
                 row.国補期首残高 = carried;
-                row.国補当年取崩額 = m_options.DisposalMonthly == 0
+                row.国補当年取崩額 = m_options.DisposalMonthly == DisposalMonthsChoice::WholeYear
                     ? Currency() : ShareOf(base.subsidy, depreciation, base.price);
                 row.国補期首取崩累計 = base.subsidy - carried;
             } else {

@@ -28,7 +28,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
 {
     m_stoppedAssetId = 0;
     m_assetsCalculated = 0;
-    if (choice == Recalculate
+    if (choice == Choice::Recalculate
         && MessageDlg(QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。"
                                      "実行してもよいですか。"),
                       DialogKind::Warning, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel})
@@ -46,7 +46,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
     // sets again is not written twice; the rows of no asset are cleared
     // slice by slice, and the rows of the assets a stop leaves uncalculated
     // at the stop.
-    const bool recalculate = choice == Recalculate;
+    const bool recalculate = choice == Choice::Recalculate;
     const AssetStore &store = calculation.store();
     if (!recalculate)
         store.fixYearsBefore(m_protectYear.value_or(AppOptions().FiscalYear));
@@ -85,7 +85,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
                         for (YearRow &row : data.rows)
                             row.F1.reset();
                     }
-                    calculation.calculate(data, stored, 0, std::nullopt, std::nullopt);
+                    calculation.calculate(data, stored, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
                 });
                 ++m_assetsCalculated;
             }

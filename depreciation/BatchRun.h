@@ -19,7 +19,7 @@ class BatchRun
 {
 public:
     // The protection choice of the batch update form (its item index).
-    enum Choice { Protect = 0, Recalculate = 1 };
+    enum class Choice { Protect = 0, Recalculate = 1 };
     enum class Outcome {
         Completed,
         Cancelled, // the recalculation question was not answered Yes

@@ -7,16 +7,14 @@ namespace qpn {
 CalcOptions CalcOptions::fromAppOptions()
 {
     CalcOptions options;
-    static_cast<CalculationOptions &>(options) = AppOptions();
+    static_cast<HeaderOptions &>(options) = AppOptions();
     return options;
 }
 
 CalcOptions CalcOptions::forFiscalStart(DateTime start)
 {
     CalcOptions options;
-    options.FiscalStart = start;
-    int day = 0;
-    DecodeDate(start, options.FiscalYear, options.FiscalMonth, day);
+    options.setFiscalStart(start);
     options.FiscalEnd = IncMonth(start, 12) - 1;
     return options;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "lib/CalculationOptions.h"
-#include "lib/DateValue.h"
+#include "lib/HeaderOptions.h"
 
 namespace qpn {
 
-// The options a calculation reads: the current fiscal year and the
-// calculation settings (radio-group item indexes).
-struct CalcOptions : CalculationOptions
+// The options a calculation reads: the header row's settings, taken from the
+// process-wide ones or made for a fiscal year.
+struct CalcOptions : HeaderOptions
 {
     // The process-wide options as they stand now.
     static CalcOptions fromAppOptions();

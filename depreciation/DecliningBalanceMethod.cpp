@@ -41,7 +41,7 @@ bool DecliningBalanceMethod::setup(AssetRecord &asset)
     return true;
 }
 
-void DecliningBalanceMethod::yearlyAmount(int mode, int year)
+void DecliningBalanceMethod::yearlyAmount(CalcMode mode, int year)
 {
     AssetWork &w = m_work;
     const Currency keptOpening = w.OpeningBalance;
@@ -54,13 +54,13 @@ void DecliningBalanceMethod::yearlyAmount(int mode, int year)
     w.OpeningBalance = keptOpening;
 }
 
-void DecliningBalanceMethod::oldMethodAmount(int mode, int year)
+void DecliningBalanceMethod::oldMethodAmount(CalcMode mode, int year)
 {
     AssetWork &w = m_work;
     const Currency byRate = TruncYen(ToUnits(Yen(w.OpeningBalance) * w.Rate));
     const Currency fullYearClose = w.AddedBalance + w.OpeningBalance - byRate;
     if (w.ResidualAmount >= fullYearClose) {
-        if (mode == 0 && year <= m_options.FiscalYear)
+        if (mode == CalcMode::KeepFixedYears && year <= m_options.FiscalYear)
             m_floorCount = 1;
         m_floorCount = w.ResidualAmount >= w.OpeningBalance ? m_floorCount + 1 : 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/CalcMode.h"
+
 #include "depreciation/DepreciationMethod.h"
 #include "lib/Currency.h"
 
@@ -18,11 +20,11 @@ public:
     DecliningBalanceMethod(AssetWork &work, const CalcOptions &options, const RateTable &rates);
 
     bool setup(AssetRecord &asset) override;
-    void yearlyAmount(int mode, int year) override;
+    void yearlyAmount(CalcMode mode, int year) override;
     bool walksFixedRows() const override { return true; }
 
 private:
-    void oldMethodAmount(int mode, int year);
+    void oldMethodAmount(CalcMode mode, int year);
     void guaranteedAmount();
     Currency firstYearAmount() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/CalcMode.h"
+
 namespace qpn {
 
 struct AssetRecord;
@@ -17,7 +19,7 @@ public:
     virtual bool setup(AssetRecord &asset) = 0;
 
     // Sets YearDepreciation for the year being calculated (year = its Nendo).
-    virtual void yearlyAmount(int mode, int year) = 0;
+    virtual void yearlyAmount(CalcMode mode, int year) = 0;
 
     // True when the amount is worked out for fixed rows too, so the stage
     // state follows their stored book values.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/Currency.h"
+#include "lib/HeaderOptions.h"
 
 #include <cstdint>
 
@@ -20,10 +21,10 @@ inline Currency MonthsShare(std::int64_t wholeYen, int months)
     return ToUnits(static_cast<long double>(wholeYen * months) / 12);
 }
 
-// An amount brought to whole yen by the rounding option: 0 half up, else truncated.
-inline Currency ByRounding(Currency amount, int roundingMode)
+// An amount brought to whole yen by the rounding option: half up, or else truncated.
+inline Currency ByRounding(Currency amount, RoundingChoice rounding)
 {
-    return roundingMode == 0 ? HalfUp(amount) : TruncYen(amount);
+    return rounding == RoundingChoice::HalfUp ? HalfUp(amount) : TruncYen(amount);
 }
 
 } // namespace qpn::pass

@@ -21,7 +21,7 @@ StraightLineMethod::StraightLineMethod(AssetWork &work, const CalcOptions &optio
 bool StraightLineMethod::setup(AssetRecord &asset)
 {
     AssetWork &w = m_work;
-    if (m_options.StraightLineBasis == StatutoryRateTable) {
+    if (m_options.StraightLineBasis == StraightLineBasisChoice::StatutoryRateTable) {
         const int column = w.RateGeneration == 1 ? RateTable::OldStraightLine : RateTable::StraightLine;
         w.Rate = m_rates.RateFor(column, w.Life);
     } else {
@@ -51,15 +51,15 @@ bool StraightLineMethod::setup(AssetRecord &asset)
     return true;
 }
 
-void StraightLineMethod::yearlyAmount(int mode, int year)
+void StraightLineMethod::yearlyAmount(CalcMode mode, int year)
 {
     AssetWork &w = m_work;
-    if (w.RateGeneration == 1 && m_options.ResidualMethod == 0) {
+    if (w.RateGeneration == 1 && m_options.ResidualMethod == ResidualMethodChoice::TaxLaw) {
         taxLawAmount(mode, year);
         return;
     }
     // [ｲ] drops the residual from fiscal 2007; [ｳ] and later acquisitions keep it.
-    if (w.RateGeneration == 1 && m_options.ResidualMethod == 1 && year >= 2007)
+    if (w.RateGeneration == 1 && m_options.ResidualMethod == ResidualMethodChoice::PastAmountsSimple && year >= 2007)
         w.ResidualAmount = Currency();
     w.YearDepreciation = w.YearIndex == 0
         ? ToUnits(w.FirstYearMonths * Yen(w.AnnualAmount) / 12)
@@ -68,7 +68,7 @@ void StraightLineMethod::yearlyAmount(int mode, int year)
 
 // [ｱ]: from fiscal 2007 the floor is 5 % of the base; the first year that opens
 // at it starts five equal write-downs to the memorandum value.
-void StraightLineMethod::taxLawAmount(int mode, int year)
+void StraightLineMethod::taxLawAmount(CalcMode mode, int year)
 {
     AssetWork &w = m_work;
     const Currency keptOpening = w.OpeningBalance;
@@ -85,7 +85,7 @@ void StraightLineMethod::taxLawAmount(int mode, int year)
         w.ResidualAmount = fivePercent;
 
     if (w.ResidualAmount >= fullYearClose) {
-        if (mode == 0 && year <= m_options.FiscalYear)
+        if (mode == CalcMode::KeepFixedYears && year <= m_options.FiscalYear)
             m_floorCount = 1;
         if (w.ResidualAmount == fivePercent) {
             m_floorCount = w.ResidualAmount >= w.OpeningBalance ? m_floorCount + 1 : 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depreciation/CalcMode.h"
+
 #include "depreciation/DepreciationMethod.h"
 
 namespace qpn {
@@ -16,11 +18,11 @@ public:
     StraightLineMethod(AssetWork &work, const CalcOptions &options, const RateTable &rates);
 
     bool setup(AssetRecord &asset) override;
-    void yearlyAmount(int mode, int year) override;
+    void yearlyAmount(CalcMode mode, int year) override;
     bool walksFixedRows() const override { return false; }
 
 private:
-    void taxLawAmount(int mode, int year);
+    void taxLawAmount(CalcMode mode, int year);
 
     AssetWork &m_work;
     const CalcOptions &m_options;

@@ -9,8 +9,8 @@
 #include "engine/EngineText.h"
 #include "engine/FailureMap.h"
 #include "engine/FolderConnection.h"
-#include "engine/RecordLockFile.h"
 #include "engine/SqlTranslator.h"
+#include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableOps.h"
 #include "engine/ValueCodec.h"
@@ -87,7 +87,9 @@ public:
 
     bool live() const { return !basePath.isEmpty(); }
     int baseColumnOf(int field) const { return baseColumns.value(field, -1); }
-    std::optional<std::vector<QVariant>> readBase(qint64 rowId);
+    Table &baseTable();
+    void positionBase(qint64 rowId);
+    bool editingBaseRow(qint64 rowId) const;
     void lock(int row);
     void unlock();
     int post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed);
@@ -102,14 +104,14 @@ public:
     std::vector<std::vector<QVariant>> rows;
     std::vector<qint64> rowIds;
 
-    // A live result: the base table's file, schema and record locks.
+    // A live result: the base table's file and schema, and the table object
+    // its edits go through, so they take the table's own locks, checks and
+    // writes (opened on the first edit).
     QString basePath;
-    QString baseQualified;
+    QString baseName;
     TableSchema baseSchema;
     QList<int> baseColumns; // result field → base column, -1 for none
-    std::unique_ptr<RecordLockFile> locks;
-    qint64 lockedRowId = -1;
-    std::vector<QVariant> lockedStorage;
+    std::unique_ptr<Table> base;
 };
 
 std::shared_ptr<const Translation> Query::Impl::translate(const QString &statement)
@@ -319,22 +321,19 @@ void Query::Impl::openResult()
         const QString schemaName = connection->pin(basePath, display);
         connection->unpin(basePath); // balance the pin taken by bindTables, now owned here
         baseSchema = connection->schemaOf(schemaName, display);
-        baseQualified = QuoteId(schemaName) + u'.' + QuoteId(baseSchema.name);
+        baseName = translation.tables.first().name;
         baseColumns.clear();
         for (const ResultColumn &column : std::as_const(columns)) {
             const bool fromBase = !column.originColumn.isEmpty();
             baseColumns << (fromBase ? tableops::ColumnIndex(baseSchema, column.originColumn) : -1);
         }
-        locks = std::make_unique<RecordLockFile>(tablefile::LockPath(basePath));
-        locks->holdOpen();
     }
     releaseTables();
 }
 
 void Query::Impl::close()
 {
-    unlock();
-    locks.reset();
+    base.reset(); // an edit still open is dropped with its lock
     releaseTables();
     if (connection && !basePath.isEmpty())
         connection->unpin(basePath);
@@ -345,120 +344,96 @@ void Query::Impl::close()
     baseColumns.clear();
 }
 
-std::optional<std::vector<QVariant>> Query::Impl::readBase(qint64 rowId)
+Table &Query::Impl::baseTable()
 {
-    try {
-        DbStatement read(connection->db(), QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(baseQualified));
-        read.bindInt64(1, rowId);
-        if (!read.step())
-            return std::nullopt;
-        std::vector<QVariant> values;
-        for (int i = 0; i < read.columnCount(); ++i)
-            values.push_back(read.storage(i));
-        return values;
-    } catch (const DbFailure &failure) {
-        fail(failure, display);
+    if (!base) {
+        auto table = std::make_unique<Table>();
+        table->setSessionName(q.sessionName());
+        table->setDatabaseName(q.databaseName());
+        table->setTableName(baseName);
+        table->open();
+        base = std::move(table);
     }
+    return *base;
+}
+
+void Query::Impl::positionBase(qint64 rowId)
+{
+    Table &table = baseTable();
+    Bookmark mark;
+    mark.rowId = rowId;
+    try {
+        table.gotoBookmark(mark);
+        return;
+    } catch (const EngineError &) {
+        // A row added since the table was opened: read its rows again.
+    }
+    table.refresh();
+    try {
+        table.gotoBookmark(mark);
+    } catch (const EngineError &) {
+        throw EngineError(EngineMessage(text::RecordChanged, {display}));
+    }
+}
+
+bool Query::Impl::editingBaseRow(qint64 rowId) const
+{
+    return base && base->state() == DatasetState::Edit && base->bookmark().rowId == rowId;
 }
 
 void Query::Impl::lock(int row)
 {
     const qint64 id = rowIds.at(size_t(row));
-    if (lockedRowId == id)
+    if (editingBaseRow(id))
         return;
     unlock();
-    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder());
-    const auto storage = readBase(id);
-    if (!storage) {
-        locks->unlock(id);
-        throw EngineError(EngineMessage(text::RecordChanged, {display}));
-    }
-    lockedRowId = id;
-    lockedStorage = *storage;
+    positionBase(id);
+    Table &table = *base;
+    table.edit(); // locks the row and reads it again
     // Show the row as it is now.
     for (int field = 0; field < columns.size(); ++field) {
-        const int base = baseColumnOf(field);
-        if (base >= 0)
-            rows[size_t(row)][size_t(field)] = codec::FromStorage(baseSchema.columns[base], (*storage)[size_t(base)]);
+        const int column = baseColumnOf(field);
+        if (column >= 0)
+            rows[size_t(row)][size_t(field)] = table.fieldByName(baseSchema.columns[column].name).value();
     }
 }
 
 void Query::Impl::unlock()
 {
-    if (lockedRowId > 0 && locks)
-        locks->unlock(lockedRowId);
-    lockedRowId = -1;
-    lockedStorage.clear();
+    if (base && base->active() && base->state() != DatasetState::Browse)
+        base->cancel();
 }
 
 int Query::Impl::post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
-    QStringList names;
-    std::vector<QVariant> values;
+    Table &table = baseTable();
+    if (inserting) {
+        if (table.state() == DatasetState::Edit)
+            table.cancel();
+        if (table.state() != DatasetState::Insert)
+            table.append();
+    } else {
+        lock(row);
+    }
     for (int field = 0; field < columns.size(); ++field) {
-        const int base = baseColumnOf(field);
-        if (base < 0 || !changed[size_t(field)])
-            continue;
-        const ColumnDef &column = baseSchema.columns[base];
-        names << QuoteId(column.name);
-        values.push_back(codec::ToStorage(column, codec::Normalize(column, buffer[size_t(field)], display)));
+        const int column = baseColumnOf(field);
+        if (column >= 0 && changed[size_t(field)])
+            table.fieldByName(baseSchema.columns[column].name).setValue(buffer[size_t(field)]);
     }
-    try {
-        if (inserting) {
-            for (const QString &key : baseSchema.primaryKey) {
-                if (!names.contains(QuoteId(key)))
-                    throw EngineError(EngineMessage(text::ValueRequired, {key, display}));
-            }
-            QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            DbStatement insert(connection->db(), names.isEmpty()
-                                                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(baseQualified)
-                                                     : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                                                           .arg(baseQualified, names.join(u','), marks.join(u',')));
-            for (size_t i = 0; i < values.size(); ++i)
-                insert.bind(int(i) + 1, values[i]);
-            insert.execute();
-            connection->noteWrite(basePath);
-            rowIds.push_back(connection->handle().lastInsertRowId());
-            rows.push_back(buffer);
-            return int(rows.size()) - 1;
-        }
-        const auto current = readBase(lockedRowId);
-        if (!current || *current != lockedStorage)
-            throw EngineError(EngineMessage(text::RecordChanged, {display}));
-        if (!names.isEmpty()) {
-            QStringList assignments;
-            for (const QString &name : std::as_const(names))
-                assignments << name + QStringLiteral("=?");
-            DbStatement update(connection->db(),
-                               QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(baseQualified, assignments.join(u',')));
-            int parameter = 1;
-            for (const QVariant &value : values)
-                update.bind(parameter++, value);
-            update.bindInt64(parameter, lockedRowId);
-            update.execute();
-            connection->noteWrite(basePath);
-            if (const auto written = readBase(lockedRowId))
-                lockedStorage = *written;
-        }
-        rows[size_t(row)] = buffer;
-        return row;
-    } catch (const DbFailure &failure) {
-        fail(failure, display);
+    table.post();
+    if (inserting) {
+        rowIds.push_back(table.bookmark().rowId);
+        rows.push_back(buffer);
+        return int(rows.size()) - 1;
     }
+    rows[size_t(row)] = buffer;
+    return row;
 }
 
 void Query::Impl::remove(int row)
 {
-    try {
-        DbStatement erase(connection->db(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(baseQualified));
-        erase.bindInt64(1, rowIds.at(size_t(row)));
-        erase.execute();
-    } catch (const DbFailure &failure) {
-        fail(failure, display);
-    }
-    connection->noteWrite(basePath);
+    lock(row);
+    base->remove();
     rows.erase(rows.begin() + row);
     rowIds.erase(rowIds.begin() + row);
 }

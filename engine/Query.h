@@ -12,7 +12,8 @@ namespace qpn::engine {
 // A statement of the engine's SQL dialect with named parameters (":PM1").
 // Open runs a SELECT and gives a dataset; ExecSql runs anything else, or a
 // script of several statements. A single-table SELECT with requestLive gives
-// an editable result whose posted edits go to the base row.
+// an editable result whose edits go to the base row through a table object on
+// the base table: the same record locks, checks and writes as the table's own.
 class Query : public Dataset
 {
     Q_OBJECT

@@ -93,7 +93,7 @@ QString integerFault(const QString &item, engine::FieldType type)
 
 } // namespace
 
-CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int keyMode,
+CsvImportResult CsvImport::run(const QString &path, engine::Table &table, KeyMode keyMode,
                                const QStringList &fieldNames, const RowCheck &rowCheck)
 {
     CsvImportResult result;
@@ -101,8 +101,9 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
         return result;
     const engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
                                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    if (keyMode < 0 || keyMode > 3)
-        throw CsvError(QStringLiteral("キーの指定 %1 は使えません。").arg(keyMode));
+    const int keyItems = static_cast<int>(keyMode);
+    if (keyItems < 0 || keyItems > 3)
+        throw CsvError(QStringLiteral("キーの指定 %1 は使えません。").arg(keyItems));
     const QList<CsvRecord> records = ParseImportText(CsvFile::read(path));
 
     // The table is opened before the transaction starts: the engine attaches
@@ -112,7 +113,7 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
     std::unique_ptr<engine::Database> own;
     engine::Database &database = databaseFor(table, own);
     engine::Transaction transaction(database);
-    if (keyMode == 0)
+    if (keyMode == KeyMode::EmptyFirst)
         table.emptyTable();
 
     QList<engine::Field *> fields;
@@ -147,9 +148,9 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, int ke
         int column = 0;
         try {
             bool found = false;
-            if (keyMode > 0) {
+            if (keyItems > 0) {
                 QVariantList key;
-                for (int k = 0; k < keyMode && k < items.size(); ++k)
+                for (int k = 0; k < keyItems && k < items.size(); ++k)
                     key << items[k];
                 found = !key.isEmpty() && table.findKey(key);
             }

@@ -32,6 +32,11 @@ class CsvImport
 public:
     static constexpr int MaxItems = 1001;
 
+    // How a line finds the row it replaces: by its first one, two or three
+    // items as the key of the table's index; or not at all, the table being
+    // emptied first and every line appended.
+    enum class KeyMode : int { EmptyFirst = 0, FirstItem = 1, FirstTwoItems = 2, FirstThreeItems = 3 };
+
     // A rule the row being imported breaks: the column and the reason.
     struct RowFault
     {
@@ -44,7 +49,7 @@ public:
 
     // A missing file does nothing. An integer column takes only a whole
     // number in its range.
-    static CsvImportResult run(const QString &path, engine::Table &table, int keyMode,
+    static CsvImportResult run(const QString &path, engine::Table &table, KeyMode keyMode,
                                const QStringList &fieldNames = {}, const RowCheck &rowCheck = {});
 };
 

@@ -2,12 +2,6 @@
 
 namespace qpn {
 
-void AppOptionsData::setFiscalStart(DateTime start)
-{
-    FiscalStart = start;
-    DecodeDate(start, FiscalYear, FiscalMonth, FiscalDay);
-}
-
 AppOptionsData &AppOptions()
 {
     static AppOptionsData options;

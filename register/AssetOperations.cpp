@@ -197,7 +197,7 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
         const std::optional<Currency> book = parseChange(input.bookValueChange);
         const std::optional<Currency> subsidy = parseChange(input.subsidyValueChange);
         AssetCalculation calculation(database());
-        calculation.calculate(id, input.protection, book, subsidy);
+        calculation.calculate(id, ChoiceAt<CalcMode>(input.protection), book, subsidy);
     } catch (...) {
         // The saved row stays and the entry goes on where it was; the form
         // shows why the calculation did not run.
@@ -315,7 +315,7 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
         table.setTableName(QStringLiteral("daicyoA"));
         // Every line is checked as Register checks an asset before anything is kept.
         const CsvImportResult imported =
-            CsvImport::run(path, table, 1, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
+            CsvImport::run(path, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
         result.imported = imported.appended + imported.updated;
     }
     if (result.imported == 0) {
@@ -356,7 +356,7 @@ int AssetOperations::recalculateAll()
     int done = 0;
     try {
         for (const Opening &asset : assets) {
-            batch.asset([&] { calculation.calculate(asset.id, 1, asset.book, asset.subsidy); });
+            batch.asset([&] { calculation.calculate(asset.id, CalcMode::RecalculateAll, asset.book, asset.subsidy); });
             ++done;
         }
         batch.finish();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "lib/Error.h"
+
 #include <QString>
 #include <QVariant>
-
-#include <stdexcept>
 
 namespace qpn::engine
 {
@@ -19,17 +19,11 @@ namespace qpn
 class EntryFieldText
 {
 public:
-    class InputError : public std::runtime_error
+    // Shown in an error box, as the engine's refusals of a value are.
+    class InputError : public Error
     {
     public:
-        explicit InputError(const QString &message)
-            : std::runtime_error(message.toStdString()), m_message(message)
-        {
-        }
-        QString message() const { return m_message; }
-
-    private:
-        QString m_message;
+        explicit InputError(const QString &message) : Error(message) {}
     };
 
     // Blank text gives null. Numbers may carry thousands separators; dates are

@@ -1,10 +1,10 @@
 #include "register/HeaderSettings.h"
 
 #include "depreciation/CalculationSettings.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "engine/Field.h"
 #include "engine/JointTransaction.h"
 #include "engine/Table.h"
-#include "lib/AppOptions.h"
 #include "lib/DateFormat.h"
 
 #include <cmath>
@@ -17,7 +17,6 @@ namespace
 {
 
 const QString KisyuDate = QStringLiteral("KisyuDate");
-const QString TransitionYearColumn = QStringLiteral("年度");
 
 QString FiscalStartMissingMessage()
 {
@@ -121,32 +120,6 @@ DateTime HeaderSettings::FiscalEndOf(DateTime fiscalStart)
     return FiscalEndFor(fiscalStart);
 }
 
-void HeaderSettings::LoadAppOptions(const QString &baseDatabase)
-{
-    engine::Table table;
-    table.setDatabaseName(baseDatabase);
-    table.setTableName(QStringLiteral("HeadM"));
-    table.open();
-    table.first();
-    AppOptionsData &options = AppOptions();
-    if (!table.isEmpty()) {
-        const auto number = [&table](const QString &column) {
-            return table.fieldByName(column).asInteger();
-        };
-        options.CorporationName = table.fieldByName(QStringLiteral("meisyou")).asString();
-        options.setFiscalStart(table.fieldByName(KisyuDate).asDateTime());
-        options.FiscalEnd = table.fieldByName(QStringLiteral("KimatuDate")).asDateTime();
-        options.ResidualMethod = number(QStringLiteral("PM1"));
-        options.StraightLineBasis = number(QStringLiteral("PM2"));
-        options.SubsidyResidual = number(QStringLiteral("PM3"));
-        options.RoundingMode = number(QStringLiteral("PM4"));
-        options.EraDisplay = number(QStringLiteral("PM6"));
-        options.DisposalMonthly = number(QStringLiteral("PM8"));
-        options.TransitionYear = number(TransitionYearColumn);
-    }
-    table.close();
-}
-
 engine::Table &HeaderSettings::head() const
 {
     if (!m_head->active())
@@ -220,18 +193,9 @@ void HeaderSettings::close()
     // calculation against it.
     if (start.isNull())
         throw SettingsRefused(FiscalStartMissingMessage());
-    CalculationSettings settings;
-    settings.FiscalStart = std::floor(start.asDateTime());
+    HeaderOptions settings = ReadHeaderOptions(table);
+    settings.setFiscalStart(std::floor(start.asDateTime()));
     FiscalEndFor(settings.FiscalStart); // refuses before anything is written
-    settings.ResidualMethod = option(QStringLiteral("PM1"));
-    settings.StraightLineBasis = option(QStringLiteral("PM2"));
-    settings.SubsidyResidual = option(QStringLiteral("PM3"));
-    settings.RoundingMode = option(QStringLiteral("PM4"));
-    settings.EraDisplay = option(QStringLiteral("PM6"));
-    settings.DisposalMonthly = option(QStringLiteral("PM8"));
-    settings.TransitionYear = option(TransitionYearColumn);
-    if (!table.fieldByName(QStringLiteral("PM7")).isNull())
-        settings.PartialDisposal = option(QStringLiteral("PM7"));
 
     // The row's own columns first; the fiscal end, the options and the
     // fixing of past years then go the way every caller applies them. The

@@ -54,10 +54,6 @@ public:
     // such date, is refused (SettingsRefused, its message shown).
     static DateTime FiscalEndOf(DateTime fiscalStart);
 
-    // Fills AppOptions from the stored header row, as start-up does: the
-    // fiscal period, the options and the transition year. Writes nothing.
-    static void LoadAppOptions(const QString &baseDatabase);
-
     // Opens the header row in edit state (a table without a row gets one),
     // sets the missing options and, when there is no fiscal start, proposes
     // one from today. Posts those defaults before editing again.

@@ -1,5 +1,6 @@
 #include "reports/StatementReport.h"
 
+#include "depreciation/HeaderOptionsStore.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "reports/LocationRefresh.h"
@@ -58,14 +59,7 @@ report::ReportTable withAccountColumns(const report::ReportTable &rows)
 
 int StatementReport::readSubsidyResidual(const QString &baseDatabase)
 {
-    engine::Query head;
-    head.setDatabaseName(baseDatabase);
-    head.setSql(QStringLiteral("SELECT PM3 FROM HeadM"));
-    head.open();
-    const engine::Field &pm3 = head.fieldByName(QStringLiteral("PM3"));
-    const int value = head.eof() || pm3.isNull() ? 0 : pm3.asInteger();
-    head.close();
-    return value;
+    return ItemIndex(LoadHeaderOptions(baseDatabase).SubsidyResidual);
 }
 
 report::ReportTemplate StatementReport::makeTemplate(const StatementOptions &options)

@@ -245,7 +245,7 @@ void OldDataConversion::takeOverSubsidyOption(const QString &installationFolder)
     if (field < 0)
         throw ParadoxError(QStringLiteral("%1 に項目 PM3 がありません。").arg(head->fileName()));
     const int pm3 = head->recordCount() > 0 ? head->record(0).at(field).toInt() : 0;
-    AppOptions().SubsidyResidual = pm3;
+    AppOptions().SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(pm3);
 
     engine::Table header;
     header.setSessionName(m_data.session().name());
@@ -304,7 +304,6 @@ void OldDataConversion::convert(const QString &dataPath, Numbering numbering)
     store.openTables();
     AssetCalculator calculator(TheRateTable());
     calculator.setOptions(CalcOptions::fromAppOptions());
-    const Currency none = Currency::fromYen(-1);
     const std::vector<int> ids = store.assetIds();
     const int count = static_cast<int>(ids.size());
     for (size_t first = 0; first < ids.size(); first += SliceSize) {
@@ -315,10 +314,10 @@ void OldDataConversion::convert(const QString &dataPath, Numbering numbering)
             const AssetData before = data;
             const Currency opening = Nz(data.asset.期首簿価);
             const Currency subsidyOpening = Nz(data.asset.国補期首簿価);
-            calculator.Calc1A(data, 1, none, none);
-            calculator.Calc1B(data, 1, none, none);
-            calculator.Calc1A(data, 0, opening, subsidyOpening);
-            calculator.Calc1B(data, 0, opening, subsidyOpening);
+            calculator.Calc1A(data, CalcMode::RecalculateAll, std::nullopt, std::nullopt);
+            calculator.Calc1B(data, CalcMode::RecalculateAll, std::nullopt, std::nullopt);
+            calculator.Calc1A(data, CalcMode::KeepFixedYears, opening, subsidyOpening);
+            calculator.Calc1B(data, CalcMode::KeepFixedYears, opening, subsidyOpening);
             store.save(before, data);
             ++m_assets;
         }

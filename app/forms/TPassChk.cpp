@@ -3,6 +3,7 @@
 #include "app/PasswordRule.h"
 #include "app/forms/TPW.h"
 #include "app/forms/TSetUphoujinmei.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "engine/Field.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
@@ -59,14 +60,8 @@ bool TPassChk::CheckPassword(QWidget *window)
     }
 
     openHeader();
-    AppOptionsData &options = AppOptions();
-    options.CorporationName = m_headM->fieldByName(QStringLiteral("meisyou")).asString();
-    options.ResidualMethod = integer(*m_headM, "PM1");
-    options.StraightLineBasis = integer(*m_headM, "PM2");
-    options.SubsidyResidual = integer(*m_headM, "PM3");
-    options.RoundingMode = integer(*m_headM, "PM4");
-    options.DisposalMonthly = integer(*m_headM, "PM8");
-    options.EraDisplay = integer(*m_headM, "PM6");
+    AppOptions().CorporationName = m_headM->fieldByName(QStringLiteral("meisyou")).asString();
+    PublishHeaderOptions(ReadHeaderOptions(*m_headM));
     m_headM->close();
     return true;
 }

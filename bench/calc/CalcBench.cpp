@@ -257,8 +257,8 @@ int main(int argc, char **argv)
     AppOptionsData &options = AppOptions();
     options.setFiscalStart(EncodeDate(FiscalYear, 4, 1));
     options.FiscalEnd = EncodeDate(FiscalYear + 1, 3, 31);
-    options.StraightLineBasis = 1;
-    options.RoundingMode = 1;
+    options.StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
+    options.RoundingMode = RoundingChoice::Down;
     options.TransitionYear = 2012;
 
     const Timing made = measure([&] { generate(assets); });
@@ -279,7 +279,7 @@ int main(int argc, char **argv)
     std::vector<Result> results;
     BatchRun batch(database);
     const auto run = [&](const char *name, int subsidyRule, BatchRun::Choice choice) {
-        options.SubsidyResidual = subsidyRule;
+        options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(subsidyRule);
         dialogs.messages = 0;
         resetPeak();
         BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
@@ -287,12 +287,12 @@ int main(int argc, char **argv)
         results.push_back({name, t, batch.assetsCalculated(), yearRowCount(data), peakMegabytes(),
                            outcome == BatchRun::Outcome::Completed, dialogs.messages});
     };
-    run("first calculation (empty year table)", 0, BatchRun::Recalculate);
-    run("calc --recalculate, subsidy rule 0", 0, BatchRun::Recalculate);
-    run("calc (protected), subsidy rule 0", 0, BatchRun::Protect);
-    run("calc --recalculate, subsidy rule 1", 1, BatchRun::Recalculate);
-    run("calc --recalculate, subsidy rule 2", 2, BatchRun::Recalculate);
-    run("calc (protected), subsidy rule 2", 2, BatchRun::Protect);
+    run("first calculation (empty year table)", 0, BatchRun::Choice::Recalculate);
+    run("calc --recalculate, subsidy rule 0", 0, BatchRun::Choice::Recalculate);
+    run("calc (protected), subsidy rule 0", 0, BatchRun::Choice::Protect);
+    run("calc --recalculate, subsidy rule 1", 1, BatchRun::Choice::Recalculate);
+    run("calc --recalculate, subsidy rule 2", 2, BatchRun::Choice::Recalculate);
+    run("calc (protected), subsidy rule 2", 2, BatchRun::Choice::Protect);
 
     resetPeak();
     const int rows = results.front().rows;

@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         engine::Table table;
         table.setDatabaseName(data);
         table.setTableName(QStringLiteral("daicyoA"));
-        CsvImport::run(csv, table, 1, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
+        CsvImport::run(csv, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
     }
     const double importOnly = seconds(timer);
     const int recalculated = operations.recalculateAll();

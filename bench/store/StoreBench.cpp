@@ -168,7 +168,7 @@ int main(int argc, char **argv)
     LoadRateTable();
     AppOptions().setFiscalStart(EncodeDate(2006, 4, 1));
     AppOptions().FiscalEnd = EncodeDate(2007, 3, 31);
-    AppOptions().StraightLineBasis = 1;
+    AppOptions().StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
     writeOldInstallation(old, assets);
 
     engine::Database database(engine::Session::defaultSession(), QStringLiteral("AAA"), data);

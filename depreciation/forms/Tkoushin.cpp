@@ -2,8 +2,8 @@
 
 #include "depreciation/AssetStore.h"
 #include "depreciation/BatchRun.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "engine/Database.h"
-#include "engine/EngineError.h"
 #include "engine/Field.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
@@ -178,43 +178,42 @@ void Tkoushin::showEvent(QShowEvent *event)
 
 void Tkoushin::FormActivate()
 {
-    AppOptionsData &options = AppOptions();
-    RadioGroup5->setItemIndex(options.ResidualMethod);
-    RadioGroup2->setItemIndex(options.StraightLineBasis);
-    RadioGroup3->setItemIndex(options.SubsidyResidual);
-    RadioGroup4->setItemIndex(options.RoundingMode);
-    try {
+    const AppOptionsData &options = AppOptions();
+    RadioGroup5->setItemIndex(ItemIndex(options.ResidualMethod));
+    RadioGroup2->setItemIndex(ItemIndex(options.StraightLineBasis));
+    RadioGroup3->setItemIndex(ItemIndex(options.SubsidyResidual));
+    RadioGroup4->setItemIndex(ItemIndex(options.RoundingMode));
+    Guarded([this] {
         m_head->open();
         m_head->first();
         const engine::Field &start = m_head->fieldByName(QStringLiteral("KisyuDate"));
         DBText1->setText(start.isNull()
                              ? QString()
                              : FormatDateTime(QStringLiteral("yyyy/mm/dd"), start.asDateTime()));
-        options.TransitionYear = m_head->fieldByName(QStringLiteral("年度")).asInteger();
-    } catch (const Error &error) {
-        ShowFailure(error);
-    }
+        AppOptions().TransitionYear = ReadHeaderOptions(*m_head).TransitionYear;
+    });
+}
+
+HeaderOptions Tkoushin::chosenOptions() const
+{
+    HeaderOptions options = AppOptions();
+    options.ResidualMethod = ChoiceAt<ResidualMethodChoice>(RadioGroup5->itemIndex());
+    options.StraightLineBasis = ChoiceAt<StraightLineBasisChoice>(RadioGroup2->itemIndex());
+    options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(RadioGroup3->itemIndex());
+    options.RoundingMode = ChoiceAt<RoundingChoice>(RadioGroup4->itemIndex());
+    return options;
 }
 
 void Tkoushin::FormClose()
 {
     if (!m_head->active())
         return;
-    try {
-        if (!m_head->isEmpty()) {
-            m_head->edit();
-            m_head->fieldByName(QStringLiteral("PM1")).setAsInteger(RadioGroup5->itemIndex());
-            m_head->fieldByName(QStringLiteral("PM2")).setAsInteger(RadioGroup2->itemIndex());
-            m_head->fieldByName(QStringLiteral("PM3")).setAsInteger(RadioGroup3->itemIndex());
-            m_head->fieldByName(QStringLiteral("PM4")).setAsInteger(RadioGroup4->itemIndex());
-            m_head->post();
-        }
-    } catch (const engine::EngineError &error) {
-        m_head->close();
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
-        return;
-    }
+    const bool hasRow = !m_head->isEmpty();
     m_head->close();
+    if (hasRow)
+        Guarded([this] {
+            WriteHeaderOptions(chosenOptions(), m_head->databaseName(), HeaderColumns::CalculationChoices);
+        });
 }
 
 void Tkoushin::done(int result)
@@ -241,18 +240,14 @@ void Tkoushin::showProgress(int index, int count)
 
 void Tkoushin::Button1Click()
 {
-    AppOptionsData &options = AppOptions();
-    options.ResidualMethod = RadioGroup5->itemIndex();
-    options.StraightLineBasis = RadioGroup2->itemIndex();
-    options.SubsidyResidual = RadioGroup3->itemIndex();
-    options.RoundingMode = RadioGroup4->itemIndex();
+    PublishHeaderOptions(chosenOptions());
 
     BatchRun run(m_data);
     run.setProgress([this](int index, int count) { showProgress(index, count); });
     BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
     try {
         outcome =
-            run.run(RadioGroup1->itemIndex() == 1 ? BatchRun::Recalculate : BatchRun::Protect);
+            run.run(RadioGroup1->itemIndex() == 1 ? BatchRun::Choice::Recalculate : BatchRun::Choice::Protect);
     } catch (const Error &error) {
         ShowFailure(error);
         return;

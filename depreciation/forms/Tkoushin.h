@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/HeaderOptions.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -67,6 +69,8 @@ protected:
 private:
     void buildLayout();
     int headerFiscalYear() const;
+    // The process-wide settings with the four calculation choices as chosen.
+    HeaderOptions chosenOptions() const;
     void showProgress(int index, int count);
 
     engine::Database &m_data;

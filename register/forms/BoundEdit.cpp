@@ -1,9 +1,8 @@
 #include "register/forms/BoundEdit.h"
 
 #include "engine/Dataset.h"
-#include "engine/EngineError.h"
 #include "engine/Field.h"
-#include "lib/Dialogs.h"
+#include "lib/ShowFailure.h"
 #include "register/EntryFieldText.h"
 
 #include <QFocusEvent>
@@ -42,21 +41,18 @@ bool BoundEdit::commit()
     if (!m_typing || !m_dataset || !m_dataset->active())
         return true;
     m_committing = true;
-    try {
+    const bool taken = Guarded([this] {
         engine::Field &field = m_dataset->fieldByName(m_fieldName);
         const QVariant value = EntryFieldText::valueOf(field, text(), m_caption);
         if (m_dataset->state() == engine::DatasetState::Browse)
             m_dataset->edit();
         field.setValue(value);
-        m_typing = false;
-        m_committing = false;
-        return true;
-    } catch (const EntryFieldText::InputError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
-    } catch (const engine::EngineError &error) {
-        MessageDlg(error.message(), DialogKind::Error, {DialogButton::Ok});
-    }
+    });
     m_committing = false;
+    if (taken) {
+        m_typing = false;
+        return true;
+    }
     // The typed text stays for correcting; the focus comes back here.
     QTimer::singleShot(0, this, [this] {
         if (m_typing)

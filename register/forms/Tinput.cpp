@@ -8,6 +8,7 @@
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
 #include "lib/DisplayFormat.h"
+#include "lib/ShowFailure.h"
 #include "lib/forms/TLibEdit.h"
 #include "platform/forms/LookupComboBox.h"
 #include "platform/forms/ModalForms.h"
@@ -357,12 +358,10 @@ QWidget *Tinput::buildLeftGroup()
             // Double-clicking a row's * cell toggles its fixed mark.
             if (at.column() != 1)
                 return;
-            try {
+            Guarded([&] {
                 grid->datasetModel()->setCurrentRow(at.row());
                 m_operations->toggleFixed();
-            } catch (const std::exception &error) {
-                showError(error);
-            }
+            });
         });
     }
     connect(DBGrid1, &TLibXGrid::enterPressed, this, [this] {
@@ -446,15 +445,13 @@ LookupComboBox *Tinput::addLookup(const QString &objectName, engine::Table &list
         engine::Table &a = m_operations->assets();
         if (!a.active() || (a.isEmpty() && a.state() != engine::DatasetState::Insert))
             return;
-        try {
+        Guarded([&] {
             if (a.state() == engine::DatasetState::Browse)
                 a.edit();
             a.fieldByName(codeField).setValue(code);
             if (BoundEdit *e = edit(codeField))
                 e->discard();
-        } catch (const std::exception &error) {
-            showError(error);
-        }
+        });
     });
     return combo;
 }
@@ -702,13 +699,11 @@ QWidget *Tinput::buildListPage()
     connect(ButtonListExcel, &QPushButton::clicked, this, [this] {
         if (!saveTyping())
             return;
-        try {
+        Guarded([&] {
             const QString path = DBGrid3->workbookPath();
             AssetListWorkbook::write(m_database, path);
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        } catch (const std::exception &error) {
-            showError(error);
-        }
+        });
     });
     return page;
 }
@@ -802,11 +797,9 @@ QWidget *Tinput::buildSearchPage()
         m_searchEditing = m_searchResult.state() == engine::DatasetState::Edit;
         if (!wasEditing || m_searchResult.state() != engine::DatasetState::Browse)
             return;
-        try {
+        Guarded([&] {
             m_operations->writeBack(m_searchResult);
-        } catch (const std::exception &error) {
-            showError(error);
-        }
+        });
     });
     return page;
 }
@@ -864,13 +857,12 @@ void Tinput::FormActivate()
     const QString year = QStringLiteral("%1年度").arg(AppOptions().FiscalYear);
     setWindowTitle(year);
     PageControl3->setTabText(0, year);
-    try {
+    if (!Guarded([&] {
         m_operations->open();
         for (auto &list : m_lists)
             list->open();
         m_captions = AssetEntryCaptions::read(m_baseDatabase);
-    } catch (const std::exception &error) {
-        showError(error);
+    })) {
         return;
     }
     LabelPM2->setText(m_captions.straightLineBasis);
@@ -976,12 +968,11 @@ void Tinput::closeEvent(QCloseEvent *event)
                 event->ignore();
                 return;
             }
-            try {
+            if (!Guarded([&] {
                 // A new asset not yet registered is kept too.
                 if (m_operations->assets().state() == engine::DatasetState::Insert)
                     m_operations->assets().post();
-            } catch (const std::exception &error) {
-                showError(error); // a number already taken: the window stays open
+            })) { // a number already taken: the window stays open
                 event->ignore();
                 return;
             }
@@ -1026,12 +1017,10 @@ void Tinput::showAsset()
 {
     m_showing = true;
     engine::Table &a = m_operations->assets();
-    try {
+    Guarded([&] {
         if (a.active())
             LabelPosition->setText(m_operations->showAsset());
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
     const bool hasRow = a.active() && (!a.isEmpty() || a.state() == engine::DatasetState::Insert);
     RadioGroup1->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou_ID")).asInteger() : -1);
     RadioGroup2->setItemIndex(hasRow ? a.fieldByName(QStringLiteral("houhou2_ID")).asInteger()
@@ -1166,16 +1155,6 @@ bool Tinput::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- handlers
 
-void Tinput::showError(const std::exception &error) const
-{
-    if (const auto *engineError = dynamic_cast<const engine::EngineError *>(&error))
-        MessageDlg(engineError->message(), DialogKind::Error, {DialogButton::Ok});
-    else if (const auto *input = dynamic_cast<const EntryFieldText::InputError *>(&error))
-        MessageDlg(input->message(), DialogKind::Error, {DialogButton::Ok});
-    else
-        MessageDlg(QString::fromStdString(error.what()), DialogKind::Error, {DialogButton::Ok});
-}
-
 bool Tinput::commitTyping()
 {
     // A grid cell still open for typing hands its text to the row when its
@@ -1190,12 +1169,11 @@ bool Tinput::commitTyping()
         if (!e->commit())
             return false;
     }
-    try {
+    if (!Guarded([&] {
         engine::Table &y = m_operations->yearRows();
         if (y.active())
             y.checkBrowseMode();
-    } catch (const std::exception &error) {
-        showError(error);
+    })) {
         return false;
     }
     return true;
@@ -1205,12 +1183,11 @@ bool Tinput::saveTyping()
 {
     if (!commitTyping())
         return false;
-    try {
+    if (!Guarded([&] {
         engine::Table &a = m_operations->assets();
         if (a.active() && a.state() == engine::DatasetState::Edit)
             a.post();
-    } catch (const std::exception &error) {
-        showError(error);
+    })) {
         return false;
     }
     return true;
@@ -1223,7 +1200,7 @@ void Tinput::NavigatorClick(int button)
         return;
     if (button < 4 && !saveTyping())
         return;
-    try {
+    Guarded([&] {
         switch (button) {
         case 0:
             a.first();
@@ -1241,9 +1218,7 @@ void Tinput::NavigatorClick(int button)
             if (!a.isEmpty() && a.state() == engine::DatasetState::Browse)
                 a.edit();
         }
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
     applyMode();
 }
 
@@ -1258,7 +1233,7 @@ void Tinput::Button4Click()
     m_session->setProtection(RadioGroup5->itemIndex());
     m_session->setBookValueChange(LibEdit1->ExitText());
     m_session->setSubsidyValueChange(LibEdit2->ExitText());
-    try {
+    Guarded([&] {
         const HeldBack held(m_showing);
         const AssetOperations::RegisterResult result =
             m_session->registerAsset(RadioGroup1->itemIndex(), RadioGroup2->itemIndex());
@@ -1266,9 +1241,7 @@ void Tinput::Button4Click()
             LibEdit1->clear();
             LibEdit2->clear();
         }
-    } catch (const std::exception &error) {
-        showError(error); // the row stays in editing
-    }
+    }); // the row stays in editing
     applyFormats();
     m_shownRow = -2;
     assetMoved();
@@ -1276,16 +1249,14 @@ void Tinput::Button4Click()
 
 void Tinput::Button5Click()
 {
-    try {
+    Guarded([&] {
         const HeldBack held(m_showing);
         discardTyping();
         if (m_operations->mode() == AssetOperations::Mode::Browse &&
             m_operations->assets().state() == engine::DatasetState::Edit)
             m_operations->assets().cancel();
         m_operations->deleteAsset();
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
     m_shownRow = -2;
     assetMoved();
     GroupRight->setEnabled(!m_operations->assets().isEmpty());
@@ -1307,11 +1278,10 @@ void Tinput::startEntry(void (AssetOperations::*start)())
 {
     if (!saveTyping())
         return;
-    try {
+    if (!Guarded([&] {
         const HeldBack held(m_showing);
         ((*m_operations).*start)();
-    } catch (const std::exception &error) {
-        showError(error);
+    })) {
         return;
     }
     GroupRight->setEnabled(true);
@@ -1326,11 +1296,9 @@ void Tinput::Edit1Enter()
     const int id = Edit1->text().trimmed().toInt(&ok);
     if (!ok || !saveTyping())
         return;
-    try {
+    Guarded([&] {
         m_operations->jump(id);
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
 }
 
 void Tinput::RadioGroup1Click()
@@ -1342,11 +1310,9 @@ void Tinput::RadioGroup3Click()
 {
     if (!saveTyping())
         return;
-    try {
+    Guarded([&] {
         m_operations->setListChoice(RadioGroup3->itemIndex());
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
     refreshChart();
 }
 
@@ -1376,7 +1342,7 @@ void Tinput::ButtonSearchClick()
     criteria.includeDisposed = CheckIncludeDisposed->isChecked();
     criteria.disposedOnly = CheckDisposedOnly->isChecked();
     criteria.name = EditSearchName->text();
-    try {
+    Guarded([&] {
         DBGrid4->setModel(nullptr);
         const AssetOperations::SearchSums sums = m_operations->search(criteria, m_searchResult);
         for (const QString &amount : AssetLayouts::amountFields()) {
@@ -1400,26 +1366,24 @@ void Tinput::ButtonSearchClick()
             ->setText(FormatNumber(amount, sums.subsidyDrawdown));
         SearchSums.value(QStringLiteral("国補期末簿価"))
             ->setText(FormatNumber(amount, sums.subsidyClosing));
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
 }
 
 void Tinput::DBGrid4DblClick()
 {
     if (!m_searchResult.active() || m_searchResult.isEmpty())
         return;
-    try {
+    bool found = false;
+    Guarded([&] {
         m_searchResult.checkBrowseMode();
         const int id = m_searchResult.fieldByName(QStringLiteral("ID")).asInteger();
         if (!saveTyping())
             return;
         m_operations->assets().findKey({id});
-    } catch (const std::exception &error) {
-        showError(error);
-        return;
-    }
-    PageControl1->setCurrentIndex(0);
+        found = true;
+    });
+    if (found)
+        PageControl1->setCurrentIndex(0);
 }
 
 void Tinput::ButtonCsvOutClick(bool joined)
@@ -1431,7 +1395,7 @@ void Tinput::ButtonCsvOutClick(bool joined)
                                                          QString(), QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
-    try {
+    Guarded([&] {
         if (joined) {
             engine::Query query;
             query.setDatabaseName(m_database);
@@ -1443,9 +1407,7 @@ void Tinput::ButtonCsvOutClick(bool joined)
             table.setTableName(QStringLiteral("daicyoA"));
             DatasetCsvExport::write(table, path, AssetLayouts::exportFields());
         }
-    } catch (const std::exception &error) {
-        showError(error);
-    }
+    });
 }
 
 void Tinput::ButtonCsvInClick()
@@ -1456,11 +1418,10 @@ void Tinput::ButtonCsvInClick()
                                                          QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
-    try {
+    if (!Guarded([&] {
         const HeldBack held(m_showing);
         m_operations->importCsv(path);
-    } catch (const std::exception &error) {
-        showError(error);
+    })) {
         if (!m_operations->assets().active())
             m_operations->open();
     }

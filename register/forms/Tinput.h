@@ -187,7 +187,6 @@ private:
     void discardTyping();
     void pageChanging(int page);
     void searchAllChanged();
-    void showError(const std::exception &error) const;
     EntryFlowState flowState() const;
     std::optional<EntryField> flowFieldOf(QObject *watched) const;
 

@@ -1,5 +1,6 @@
 #include "reports/forms/ReportRunner.h"
 
+#include "lib/ShowFailure.h"
 #include "platform/forms/ReportPreview.h"
 
 #include <QApplication>
@@ -27,13 +28,18 @@ report::ReportDocument layOut(const QString &caption, const ReportRunner::Layout
 
 bool ReportRunner::preview(const QString &caption, const Layout &layout, QWidget *parent)
 {
+    // Every report form previews through here, so a failure of its query or
+    // layout is shown once, here, and never reaches the event loop.
     try {
-        report::ReportDocument document = layOut(caption, layout, nullptr, parent);
-        ReportPreview::Execute(
-            std::move(document),
-            [caption, layout, parent](const report::ReportPageSetup &setup) { return layOut(caption, layout, &setup, parent); },
-            parent);
-        return true;
+        return Guarded([&] {
+            report::ReportDocument document = layOut(caption, layout, nullptr, parent);
+            ReportPreview::Execute(
+                std::move(document),
+                [caption, layout, parent](const report::ReportPageSetup &setup) {
+                    return layOut(caption, layout, &setup, parent);
+                },
+                parent);
+        });
     } catch (const report::ReportCancelled &) {
         return false;
     }

@@ -12,7 +12,8 @@ class QWidget;
 namespace qpn {
 
 // Lays a report out under a progress window with a cancel button and shows it
-// in the preview; returns when the preview is closed (false when cancelled).
+// in the preview; returns when the preview is closed (false when cancelled,
+// or when the report failed: its message is shown here).
 // A page setup of the preview lays it out again with the new page.
 class ReportRunner
 {

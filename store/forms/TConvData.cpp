@@ -1,12 +1,12 @@
 #include "store/forms/TConvData.h"
 
 #include "engine/Database.h"
-#include "engine/EngineError.h"
 #include "engine/Field.h"
 #include "engine/Session.h"
 #include "engine/Table.h"
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
+#include "lib/ShowFailure.h"
 #include "platform/forms/NamedLabel.h"
 #include "platform/forms/RadioGroup.h"
 #include "store/OldDataConversion.h"
@@ -121,7 +121,7 @@ void TConvData::showEvent(QShowEvent *event)
 void TConvData::FormActivate()
 {
     m_activated = true;
-    try {
+    Guarded([this] {
         engine::Table head;
         head.setSessionName(m_data.session().name());
         head.setDatabaseName(m_headerDatabase);
@@ -132,9 +132,7 @@ void TConvData::FormActivate()
         Label6->setText(QStringLiteral("会計期首期日 ")
                         + (start.isNull() ? QString() : FormatDateTime(QStringLiteral("yyyy/mm/dd"), start.asDateTime())));
         head.close();
-    } catch (const engine::EngineError &error) {
-        ShowMessage(error.message());
-    }
+    });
 }
 
 void TConvData::Button1Click()
@@ -149,12 +147,10 @@ void TConvData::Button1Click()
     });
     const auto numbering = RadioGroup1->itemIndex() == OldDataConversion::Renumber ? OldDataConversion::Renumber
                                                                                     : OldDataConversion::KeepNumbers;
-    try {
+    Guarded([&] {
         if (conversion.run(DirectoryEdit1->text(), numbering) == OldDataConversion::Outcome::Converted)
             accept();
-    } catch (const engine::EngineError &error) {
-        ShowMessage(error.message());
-    }
+    });
 }
 
 } // namespace qpn

@@ -1,8 +1,8 @@
 #include "store/forms/TdataBackUpB.h"
 
-#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "lib/Dialogs.h"
+#include "lib/ShowFailure.h"
 #include "platform/forms/CopyProgressDialog.h"
 #include "platform/forms/NamedLabel.h"
 #include "platform/forms/RadioGroup.h"
@@ -119,17 +119,16 @@ void TdataBackUpB::FormShow()
 {
     m_opened = true;
     Label4->setText(QDir::toNativeSeparators(m_baseFolder));
-    try {
+    const bool read = Guarded([this] {
         if (!m_head.active())
             m_head.open();
         m_head.first();
         DirectoryEdit1->setText(DataBackUp::StoredBase(m_head));
         if (!m_head.isEmpty())
             m_head.edit();
-    } catch (const engine::EngineError &error) {
-        ShowMessage(error.message());
+    });
+    if (!read)
         DirectoryEdit1->setText(BackupDestination::DefaultBase());
-    }
     RecomputeDestination();
 }
 
@@ -168,7 +167,7 @@ void TdataBackUpB::Button1Click()
 void TdataBackUpB::done(int result)
 {
     // The destination base is remembered whether the form ran a copy or not.
-    try {
+    const bool stored = Guarded([this] {
         if (m_head.active()) {
             if (m_head.state() == engine::DatasetState::Browse && !m_head.isEmpty())
                 m_head.edit();
@@ -178,10 +177,10 @@ void TdataBackUpB::done(int result)
             }
             m_head.close();
         }
-    } catch (const engine::EngineError &error) {
+    });
+    if (!stored) {
         m_head.cancel();
         m_head.close();
-        ShowMessage(error.message());
     }
     QDialog::done(result);
 }

@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         PassTest::SetUp();
-        m_options.RoundingMode = 1;
+        m_options.RoundingMode = RoundingChoice::Down;
         data.asset = MakeAsset(7, 0, D(2016, 4, 1), 1000000, 10);
         data.asset.国補積立金 = Y(300000);
         run(data);
@@ -145,7 +145,7 @@ TEST_F(AssetPass, EnteredOpeningBookValueClosesThePreviousYear)
     }
     data.rows.back().期首残高 = Y(700000);
     data.rows.back().期末残高 = Y(600000);
-    run(data, 0, Y(0));
+    run(data, CalcMode::KeepFixedYears, Y(0));
     EXPECT_EQ(BookOf({data.rows.at(3)}).front(), (Book{2019, 700000, 700000, 0}));
     EXPECT_EQ(data.asset.期首簿価, Y(0));
 }
@@ -157,7 +157,7 @@ TEST_F(AssetPass, ShortenedLifeDropsTheLaterRows)
     run(data);
     ASSERT_EQ(data.rows.size(), 10u);
     data.asset.償却年数 = 5;
-    run(data, 1);
+    run(data, CalcMode::RecalculateAll);
     EXPECT_EQ(BookOf(data.rows),
               (std::vector<Book>{{2016, 0, 200000, 800000}, {2017, 800000, 200000, 600000},
                                  {2018, 600000, 200000, 400000}, {2019, 400000, 200000, 200000},
@@ -211,7 +211,7 @@ TEST_F(AssetPass, FailedCheckStopsWithItsMessage)
         c.spoil(data.asset);
         m_calculator.setOptions(m_options);
         try {
-            m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
+            m_calculator.Calc1A(data, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
             ADD_FAILURE() << c.name << ": not stopped";
         } catch (const CalculationStopped &stop) {
             EXPECT_EQ(stop.message(), QString::fromUtf8(c.message)) << c.name;
@@ -234,7 +234,7 @@ TEST_F(AssetPass, ZeroStraightLineRateSkipsTheAsset)
 {
     const RateTable empty;
     AssetCalculator calculator(empty);
-    m_options.StraightLineBasis = 1;
+    m_options.StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
     calculator.setOptions(m_options);
     AssetData data;
     data.asset = MakeAsset(9, 0, D(2018, 4, 1), 1000000, 10);
@@ -242,7 +242,7 @@ TEST_F(AssetPass, ZeroStraightLineRateSkipsTheAsset)
     data.rows.back().期末残高 = Y(123);
     data.asset.期首簿価 = Y(456);
     const AssetData before = data;
-    EXPECT_EQ(calculator.Calc1A(data, 0, std::nullopt, std::nullopt), AssetPassEnd::ZeroRate);
+    EXPECT_EQ(calculator.Calc1A(data, CalcMode::KeepFixedYears, std::nullopt, std::nullopt), AssetPassEnd::ZeroRate);
     EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("正常でないデータがありましたので、処理を中断します。【9】")});
     EXPECT_EQ(data.rows, before.rows);
     EXPECT_EQ(data.asset.期首簿価, Y(456));

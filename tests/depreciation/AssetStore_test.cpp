@@ -79,10 +79,10 @@ TEST_F(AssetStoreTest, CalculationSavesRowsAndSummary)
 {
     AssetData asset;
     asset.asset = MakeAsset(1, 0, D(2015, 10, 1), 1000000, 5);
-    AppOptions().RoundingMode = 1;
+    AppOptions().RoundingMode = RoundingChoice::Down;
     store(asset);
     AssetCalculation calculation(*m_database);
-    EXPECT_EQ(calculation.calculate(1, 0, std::nullopt, std::nullopt), AssetPassEnd::Completed);
+    EXPECT_EQ(calculation.calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt), AssetPassEnd::Completed);
     const AssetData back = loaded(1);
     EXPECT_EQ(BookOf(back.rows),
               (std::vector<Book>{{2015, 0, 100000, 900000}, {2016, 900000, 200000, 700000},
@@ -103,7 +103,7 @@ TEST_F(AssetStoreTest, OneCalculationServesAssetsAddedLater)
         AssetData asset;
         asset.asset = MakeAsset(id, 0, D(2016, 4, 1), 1000000, 10);
         store(asset);
-        calculation.calculate(id, 0, std::nullopt, std::nullopt);
+        calculation.calculate(id, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
         EXPECT_EQ(loaded(id).asset.期首簿価, Y(600000)) << id;
         EXPECT_EQ(loaded(id).rows.size(), 10u) << id;
     }
@@ -125,7 +125,7 @@ TEST_F(AssetStoreTest, FailedCheckKeepsTheAssetRowButSavesTheEnteredBookValue)
 
     AssetCalculation calculation(*m_database);
     try {
-        calculation.calculate(2, 0, Y(650000), std::nullopt);
+        calculation.calculate(2, CalcMode::KeepFixedYears, Y(650000), std::nullopt);
         ADD_FAILURE() << "not stopped";
     } catch (const CalculationStopped &stop) {
         EXPECT_EQ(stop.message(), QStringLiteral("品名がありませんので、確認してください。登録番号【2】"));
@@ -150,7 +150,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     AssetData asset;
     asset.asset = MakeAsset(1, 0, D(2016, 4, 1), 1000000, 10);
     store(asset);
-    AssetCalculation(*m_database).calculate(1, 0, std::nullopt, std::nullopt);
+    AssetCalculation(*m_database).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
 
     engine::Session other(QStringLiteral("other"));
     other.setLockRetryCount(1);
@@ -170,7 +170,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     reprice.setDatabaseName(QStringLiteral("AAA"));
     reprice.setSql(QStringLiteral("update daicyoA set \"購入価格\" = 2000000 where ID = 1"));
     reprice.execSql();
-    EXPECT_NO_THROW(AssetCalculation(*m_database).calculate(1, 1, std::nullopt, std::nullopt));
+    EXPECT_NO_THROW(AssetCalculation(*m_database).calculate(1, CalcMode::RecalculateAll, std::nullopt, std::nullopt));
     held.cancel();
     mine.setLockRetryCount(retries);
 

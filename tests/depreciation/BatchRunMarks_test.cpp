@@ -26,7 +26,7 @@ protected:
             asset.asset = MakeAsset(id, 0, D(2016, 4, 1), 1000000, 10);
             store(asset);
         }
-        BatchRun(*m_database).run(BatchRun::Protect);
+        BatchRun(*m_database).run(BatchRun::Choice::Protect);
         setFiscalYear(2021);
     }
 
@@ -58,14 +58,14 @@ TEST_F(BatchRunMarks, RecalculationClearsTheMarksOfRowsItDoesNotCalculate)
 
     sql(QStringLiteral("update daicyoA set \"品名\" = null where ID = 3"));
     BatchRun batch(*m_database);
-    EXPECT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Stopped);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 3);
     EXPECT_EQ(count(QStringLiteral("F1 is not null and ID <> 1")), 0);
     EXPECT_EQ(count(QStringLiteral("F1 = 1 and ID = 1")), 5); // 2016 to 2020
 
     sql(QStringLiteral("update daicyoA set \"品名\" = 'x' where ID = 3"));
     sql(QStringLiteral("update daicyoB set F1 = 1 where ID = 4 or ID = 9"));
-    EXPECT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Completed);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
     EXPECT_EQ(count(QStringLiteral("F1 is not null and (ID = 4 or ID = 9)")), 0);
     for (const int id : {1, 3, 5})
         EXPECT_EQ(count(QStringLiteral("F1 = 1 and Nendo < 2021 and ID = %1").arg(id)), 5) << id;
@@ -96,7 +96,7 @@ TEST_F(BatchRunMarks, AnAssetThatCannotBeSavedTakesBackTheOpenTransaction)
     BatchRun batch(*m_database);
     QString error;
     try {
-        batch.run(BatchRun::Protect);
+        batch.run(BatchRun::Choice::Protect);
     } catch (const engine::EngineError &failure) {
         error = failure.message();
     }

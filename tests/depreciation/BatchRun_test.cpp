@@ -27,7 +27,7 @@ protected:
     void calculatedLastYear(int id)
     {
         storeAsset(id);
-        AssetCalculation(*m_database).calculate(id, 0, std::nullopt, std::nullopt);
+        AssetCalculation(*m_database).calculate(id, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
         sql(QStringLiteral("update daicyoB set \"期末残高\" = 555555 where Nendo = 2020"));
         setFiscalYear(2021);
     }
@@ -62,7 +62,7 @@ TEST_F(BatchRunTest, ProtectKeepsStoredPastYears)
 {
     calculatedLastYear(1);
     BatchRun batch(*m_database);
-    EXPECT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::Completed);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Completed);
     EXPECT_TRUE(m_dialogs.messages.isEmpty());
     const AssetData asset = loaded(1);
     EXPECT_EQ(BookOf({rowOf(asset, 2020)}).front(), (Book{2020, 600000, 100000, 555555}));
@@ -75,7 +75,7 @@ TEST_F(BatchRunTest, RecalculateStartsFromThePurchase)
 {
     calculatedLastYear(1);
     BatchRun batch(*m_database);
-    EXPECT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Completed);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
     ASSERT_EQ(m_dialogs.messages.size(), 1);
     EXPECT_EQ(m_dialogs.messages.front(),
               QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。実行してもよいですか。"));
@@ -92,7 +92,7 @@ TEST_F(BatchRunTest, RecalculateNotConfirmedChangesNothing)
         const AssetData before = loaded(1);
         m_dialogs.answer = answer;
         BatchRun batch(*m_database);
-        EXPECT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Cancelled);
+        EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Cancelled);
         const AssetData after = loaded(1);
         EXPECT_EQ(after.rows, before.rows);
         EXPECT_EQ(after.asset, before.asset);
@@ -105,10 +105,10 @@ TEST_F(BatchRunTest, RecalculateNotConfirmedChangesNothing)
 TEST_F(BatchRunTest, PastDisposalYearIsRecalculatedUnderProtection)
 {
     storeAsset(1, Q(2019, 6, 1));
-    AssetCalculation(*m_database).calculate(1, 0, std::nullopt, std::nullopt);
+    AssetCalculation(*m_database).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
     sql(QStringLiteral("update daicyoB set \"期末残高\" = 3, \"当年償却額\" = 4"));
     setFiscalYear(2021);
-    BatchRun(*m_database).run(BatchRun::Protect);
+    BatchRun(*m_database).run(BatchRun::Choice::Protect);
     const AssetData asset = loaded(1);
     ASSERT_EQ(asset.rows.size(), 4u);
     EXPECT_EQ(BookOf({asset.rows.back()}).front(), (Book{2019, 3, 0, 0}));
@@ -124,7 +124,7 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
     std::vector<std::pair<int, int>> progress;
     BatchRun batch(*m_database);
     batch.setProgress([&](int index, int count) { progress.emplace_back(index, count); });
-    EXPECT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::Stopped);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 2);
     EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("品名がありませんので、確認してください。登録番号【2】")});
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}}));
@@ -135,7 +135,7 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
     // A new run starts again at the first asset.
     sql(QStringLiteral("update daicyoA set \"品名\" = 'x' where ID = 2"));
     progress.clear();
-    EXPECT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::Completed);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Completed);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
     EXPECT_EQ(loaded(3).rows.size(), 10u);
 }
@@ -143,7 +143,7 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
 TEST_F(BatchRunTest, EmptyRegisterHasNothingToCalculate)
 {
     BatchRun batch(*m_database);
-    EXPECT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::NoAssets);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::NoAssets);
     EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("計算する資産がありません。")});
 }
 

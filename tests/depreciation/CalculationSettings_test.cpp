@@ -33,14 +33,16 @@ TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
         AssetData asset;
         asset.asset = MakeAsset(id, id == 1 ? 0 : 2, D(2016, 4, 1), 1000000, 10);
         store(asset);
-        AssetCalculation(*m_database).calculate(id, 1, std::nullopt, std::nullopt);
+        AssetCalculation(*m_database).calculate(id, CalcMode::RecalculateAll, std::nullopt, std::nullopt);
     }
-    CalculationSettings settings;
+    HeaderOptions settings;
     settings.FiscalStart = D(2021, 4, 1);
-    settings.SubsidyResidual = 2;
+    settings.StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
+    settings.RoundingMode = RoundingChoice::Down;
+    settings.SubsidyResidual = SubsidyResidualChoice::Proportional;
     settings.TransitionYear = 2021;
-    settings.DisposalMonthly = 1;
-    settings.PartialDisposal = 1;
+    settings.DisposalMonthly = DisposalMonthsChoice::ByMonths;
+    settings.PartialDisposal = PartialDisposalChoice::Offered;
     ApplyCalculationSettings(settings, base(), QStringLiteral("AAA"));
 
     for (int id : {1, 2}) {
@@ -49,8 +51,8 @@ TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
     }
     EXPECT_EQ(AppOptions().FiscalYear, 2021);
     EXPECT_EQ(AppOptions().FiscalEnd, D(2022, 3, 31));
-    EXPECT_EQ(AppOptions().SubsidyResidual, 2);
-    EXPECT_EQ(AppOptions().StraightLineBasis, 1);
+    EXPECT_EQ(ItemIndex(AppOptions().SubsidyResidual), 2);
+    EXPECT_EQ(ItemIndex(AppOptions().StraightLineBasis), 1);
     EXPECT_EQ(AppOptions().TransitionYear, 2021);
 
     engine::Query header;
@@ -70,7 +72,7 @@ TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
 
 TEST_F(SettingsTest, LeapDayStartChangesNothing)
 {
-    CalculationSettings settings;
+    HeaderOptions settings;
     settings.FiscalStart = D(2024, 2, 29);
     EXPECT_THROW(ApplyCalculationSettings(settings, base(), QStringLiteral("AAA")), SettingsRefused);
     EXPECT_EQ(AppOptions().FiscalYear, 2020);

@@ -90,7 +90,7 @@ void PassTest::setFiscalYear(int year)
     m_options.FiscalMonth = fresh.FiscalMonth;
 }
 
-AssetPassEnd PassTest::run(AssetData &data, int mode, std::optional<Currency> change,
+AssetPassEnd PassTest::run(AssetData &data, CalcMode mode, std::optional<Currency> change,
                            std::optional<Currency> subsidyChange)
 {
     m_calculator.setOptions(m_options);

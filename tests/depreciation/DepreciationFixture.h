@@ -84,7 +84,7 @@ protected:
 
     void setFiscalYear(int year);
     // Calc1A then Calc1B, as every caller runs them.
-    AssetPassEnd run(AssetData &data, int mode = 0, std::optional<Currency> change = std::nullopt,
+    AssetPassEnd run(AssetData &data, CalcMode mode = CalcMode::KeepFixedYears, std::optional<Currency> change = std::nullopt,
                      std::optional<Currency> subsidyChange = std::nullopt);
 
     RecordingDialogs m_dialogs;

@@ -42,7 +42,7 @@ TEST_F(MendedFaults, PartialDisposalWithoutPriceStopsAtThePriceCheck)
     data.asset.一部除却額 = Y(250000);
     m_calculator.setOptions(m_options);
     try {
-        m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
+        m_calculator.Calc1A(data, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
         ADD_FAILURE() << "not stopped";
     } catch (const CalculationStopped &stop) {
         EXPECT_EQ(stop.message(), QStringLiteral("購入金額がありませんので、確認してください。登録番号【5】"));
@@ -52,7 +52,7 @@ TEST_F(MendedFaults, PartialDisposalWithoutPriceStopsAtThePriceCheck)
 TEST_F(MendedFaults, ProportionalDrawdownWithoutPriceIsZero)
 {
     // Only the price remaining after an earlier partial disposal is known.
-    m_options.SubsidyResidual = 2;
+    m_options.SubsidyResidual = SubsidyResidualChoice::Proportional;
     m_options.TransitionYear = 2017;
     AssetData data;
     data.asset = MakeAsset(5, 0, D(2016, 4, 1), 0, 10);
@@ -72,7 +72,7 @@ TEST_F(MendedFaults, ProportionalDrawdownWithoutPriceIsZero)
 
 TEST_F(MendedFaults, YearlyAmountUnderOneYenStopsTheAssetWithItsYearRow)
 {
-    m_options.RoundingMode = 1;
+    m_options.RoundingMode = RoundingChoice::Down;
     AssetData tiny;
     tiny.asset = MakeAsset(11, 0, D(2018, 4, 1), 5, 10);
     for (int sub = 0; sub < 4; ++sub)
@@ -103,7 +103,7 @@ TEST_F(MendedFaults, SmallAmountsThatReachTheFloorAreCalculated)
         {"declining balance down to its first year", 1, 100000, 2, 1},
     };
     for (const Case &c : cases) {
-        m_options.RoundingMode = c.rounding;
+        m_options.RoundingMode = ChoiceAt<RoundingChoice>(c.rounding);
         AssetData data;
         data.asset = MakeAsset(1, c.method, D(2016, 4, 1), c.price, c.life);
         EXPECT_EQ(run(data), AssetPassEnd::Completed) << c.name;

@@ -28,8 +28,8 @@ protected:
     std::vector<Book> calculate(const YearCase &c)
     {
         setFiscalYear(c.fiscalYear);
-        m_options.RoundingMode = c.rounding;
-        m_options.ResidualMethod = c.residualMethod;
+        m_options.RoundingMode = ChoiceAt<RoundingChoice>(c.rounding);
+        m_options.ResidualMethod = ChoiceAt<ResidualMethodChoice>(c.residualMethod);
         AssetData data;
         data.asset = MakeAsset(1, c.method, c.bought, c.price, c.life);
         data.asset.残率 = c.residual;
@@ -156,7 +156,7 @@ TEST_F(MethodYears, StraightLineRateShown)
         {"life 150 from the table reads life 100", 150, 1, D(2018, 4, 1), 0.01},
     };
     for (const Case &c : cases) {
-        m_options.StraightLineBasis = c.basis;
+        m_options.StraightLineBasis = ChoiceAt<StraightLineBasisChoice>(c.basis);
         AssetData data;
         data.asset = MakeAsset(1, 0, c.bought, 1000000, c.life);
         run(data);

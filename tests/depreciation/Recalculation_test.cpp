@@ -30,8 +30,8 @@ protected:
     {
         PassTest::SetUp();
         setFiscalYear(2025);
-        m_options.StraightLineBasis = 1;
-        m_options.RoundingMode = 1;
+        m_options.StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
+        m_options.RoundingMode = RoundingChoice::Down;
     }
 
     // The ordinary way: the years calculated and fixed before the disposal
@@ -86,7 +86,7 @@ TEST_F(Recalculation, PartialDisposalOfTheYearGivesTheSameFiguresOnEveryRun)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m_options.SubsidyResidual = c.subsidyRule;
+        m_options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(c.subsidyRule);
         m_options.TransitionYear = c.subsidyRule == 2 ? 2012 : 0;
         const AssetData expected = ordinary(c.asset);
 
@@ -162,7 +162,7 @@ TEST_F(Recalculation, InputsTheYearLoopCannotEndOnAreRefused)
         {"subsidy -1", 0, 0, 1000000, -1, 10, "国庫補助金の額が正しくありませんので、確認してください。登録番号【3】"},
         {"a loop of 300 years", 0, 0, 1000000, 0, 300, "償却計算が終了しません。登録番号【3】"},
     };
-    m_options.StraightLineBasis = 0;
+    m_options.StraightLineBasis = StraightLineBasisChoice::ReciprocalOfLife;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_dialogs.messages.clear();
@@ -175,7 +175,7 @@ TEST_F(Recalculation, InputsTheYearLoopCannotEndOnAreRefused)
         const std::vector<YearRow> stored = data.rows;
         m_calculator.setOptions(m_options);
         try {
-            m_calculator.Calc1A(data, 0, std::nullopt, std::nullopt);
+            m_calculator.Calc1A(data, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
             ADD_FAILURE() << "not stopped";
         } catch (const CalculationStopped &stop) {
             EXPECT_EQ(stop.message(), QString::fromUtf8(c.message));
@@ -204,8 +204,8 @@ protected:
     {
         RegisterTest::SetUp();
         setFiscalYear(2025);
-        AppOptions().StraightLineBasis = 1;
-        AppOptions().RoundingMode = 1;
+        AppOptions().StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
+        AppOptions().RoundingMode = RoundingChoice::Down;
     }
 };
 
@@ -215,17 +215,17 @@ TEST_F(RecalculationRun, RecalculationsInARowAgree)
     drifting.asset = DriftingAsset();
     store(drifting);
     BatchRun batch(*m_database);
-    ASSERT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Completed);
+    ASSERT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
     const AssetData first = loaded(7);
     EXPECT_EQ(first.asset.期首簿価, Y(2190186));
     EXPECT_EQ(first.asset.期末簿価, Y(1463592));
     for (int again = 0; again < 3; ++again) {
-        ASSERT_EQ(batch.run(BatchRun::Recalculate), BatchRun::Outcome::Completed);
+        ASSERT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
         const AssetData next = loaded(7);
         EXPECT_EQ(next.rows, first.rows) << again;
         EXPECT_EQ(next.asset, first.asset) << again;
     }
-    ASSERT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::Completed);
+    ASSERT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Completed);
     EXPECT_EQ(loaded(7).rows, first.rows);
 }
 
@@ -238,7 +238,7 @@ TEST_F(RecalculationRun, ResidualRateAboveOneStopsTheRunAtItsAsset)
         store(asset);
     }
     BatchRun batch(*m_database);
-    EXPECT_EQ(batch.run(BatchRun::Protect), BatchRun::Outcome::Stopped);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 2);
     EXPECT_EQ(m_dialogs.messages,
               QStringList{QStringLiteral("【償却残存率】が正しい値ではありませんので、確認してください。登録番号【2】")});

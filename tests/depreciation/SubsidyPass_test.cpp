@@ -61,8 +61,8 @@ TEST_F(SubsidyPass, DrawsDownByRule)
         {"in proportion to depreciation", 2, DownToZero()},
     };
     for (const Case &c : cases) {
-        m_options.RoundingMode = 1;
-        m_options.SubsidyResidual = c.rule;
+        m_options.RoundingMode = RoundingChoice::Down;
+        m_options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(c.rule);
         AssetData data = tenYearAsset();
         run(data);
         EXPECT_EQ(SubsidyBookOf(data.rows), c.rows) << c.name;
@@ -79,9 +79,9 @@ TEST_F(SubsidyPass, DrawsDownByRule)
 TEST_F(SubsidyPass, PastYearsAreFixedAfterEveryPass)
 {
     for (int rule : {0, 2}) {
-        m_options.SubsidyResidual = rule;
+        m_options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(rule);
         AssetData data = tenYearAsset();
-        run(data, 1);
+        run(data, CalcMode::RecalculateAll);
         for (const YearRow &row : data.rows)
             EXPECT_EQ(row.F1, *row.Nendo < 2020 ? std::optional<int>(1) : std::nullopt)
                 << "rule " << rule << " year " << *row.Nendo;
@@ -90,7 +90,7 @@ TEST_F(SubsidyPass, PastYearsAreFixedAfterEveryPass)
 
 TEST_F(SubsidyPass, TransitionYearReBasesTheBalance)
 {
-    m_options.SubsidyResidual = 2;
+    m_options.SubsidyResidual = SubsidyResidualChoice::Proportional;
     m_options.TransitionYear = 2020;
     AssetData data;
     data.asset = MakeAsset(4, 0, D(2016, 4, 1), 1000000, 10);
@@ -135,7 +135,7 @@ TEST_F(SubsidyPass, EnteredOpeningBalanceClosesThePreviousYear)
     data.rows.back().期末残高 = Y(600000);
     data.rows.back().国補期首残高 = Y(150000);
     data.rows.back().国補期末残高 = Y(120000);
-    run(data, 0, std::nullopt, Y(100000));
+    run(data, CalcMode::KeepFixedYears, std::nullopt, Y(100000));
     EXPECT_EQ(data.rows.at(3).国補期末残高, Y(100000));
     EXPECT_EQ(data.rows.at(3).国補当年取崩額, Y(50000));
     EXPECT_EQ(data.rows.at(4).国補期首残高, Y(100000));
@@ -147,8 +147,8 @@ TEST_F(SubsidyPass, ProportionalDisposalYearDrawsItsShareOfThatYear)
 {
     struct Case { int monthly; std::int64_t drawdown; };
     for (const Case &c : {Case{1, 15000}, Case{0, 0}}) {
-        m_options.SubsidyResidual = 2;
-        m_options.DisposalMonthly = c.monthly;
+        m_options.SubsidyResidual = SubsidyResidualChoice::Proportional;
+        m_options.DisposalMonthly = ChoiceAt<DisposalMonthsChoice>(c.monthly);
         AssetData data;
         data.asset = MakeAsset(8, 0, D(2014, 4, 1), 1200000, 10);
         data.asset.国補積立金 = Y(300000);

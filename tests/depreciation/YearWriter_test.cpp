@@ -25,12 +25,12 @@ TEST_F(YearWriter, DisposalYearEndsTheAsset)
         {"a past disposal counts no months", 1200000, Q(2018, 6, 1), 1, 1, {2018, 720000, 0, 0}, 5},
     };
     for (const Case &c : cases) {
-        m_options.DisposalMonthly = c.monthly;
-        m_options.RoundingMode = c.rounding;
+        m_options.DisposalMonthly = ChoiceAt<DisposalMonthsChoice>(c.monthly);
+        m_options.RoundingMode = ChoiceAt<RoundingChoice>(c.rounding);
         AssetData data;
         data.asset = MakeAsset(2, 0, D(2014, 4, 1), c.price, 10);
         data.asset.廃棄日 = c.disposed;
-        run(data, 1);
+        run(data, CalcMode::RecalculateAll);
         ASSERT_EQ(data.rows.size(), c.rowCount) << c.name;
         const YearRow &last = data.rows.back();
         EXPECT_EQ(BookOf({last}).front(), c.last) << c.name;
@@ -45,8 +45,8 @@ TEST_F(YearWriter, ProratedAmountRoundsByTheOption)
     // 10 000 a year, disposed of in the fifth month: 4 166.67.
     struct Case { int rounding; std::int64_t amount; };
     for (const Case &c : {Case{0, 4167}, Case{1, 4166}}) {
-        m_options.DisposalMonthly = 1;
-        m_options.RoundingMode = c.rounding;
+        m_options.DisposalMonthly = DisposalMonthsChoice::ByMonths;
+        m_options.RoundingMode = ChoiceAt<RoundingChoice>(c.rounding);
         AssetData data;
         data.asset = MakeAsset(2, 0, D(2016, 4, 1), 100000, 10);
         data.asset.廃棄日 = Q(2020, 8, 10);
@@ -62,11 +62,11 @@ TEST_F(YearWriter, PastDisposalYearIsRecalculatedOverItsFixedMark)
     AssetData data;
     data.asset = MakeAsset(2, 0, D(2014, 4, 1), 1200000, 10);
     data.asset.廃棄日 = Q(2018, 6, 1);
-    run(data, 1);
+    run(data, CalcMode::RecalculateAll);
     for (YearRow &row : data.rows)
         row.期末残高 = Y(5); // stale figures under the fixed marks
     ASSERT_EQ(data.rows.back().F1, 1);
-    run(data, 0);
+    run(data, CalcMode::KeepFixedYears);
     EXPECT_EQ(BookOf({data.rows.back()}).front(), (Book{2018, 5, 0, 0}));
     EXPECT_EQ(data.rows.back().kin1, Y(1200000));
     EXPECT_EQ(data.asset.期首簿価, Y(0));

@@ -147,6 +147,51 @@ TEST_F(TransactionLock, AnEditedRowIsLockedAgainstOtherSessionsUntilPost)
     theirs->cancel();
 }
 
+TEST_F(TransactionLock, ALiveResultEditsThroughTheTablesLocksAndChecks)
+{
+    m_session.setLockRetryCount(2);
+    m_session.setLockWaitMs(10);
+    auto table = open("daicyoB");
+    Query live;
+    live.setSessionName(QStringLiteral("BBB"));
+    live.setDatabaseName(folder());
+    live.setSql(QStringLiteral("SELECT * FROM daicyoB WHERE ID = 2 ORDER BY Sub"));
+    live.setRequestLive(true);
+    live.open();
+    live.next(); // (2, 1)
+
+    // A row another cursor holds is refused as the table refuses it.
+    ASSERT_TRUE(table->findKey({2, 1}));
+    table->edit();
+    EXPECT_EQ(errorOf([&] { live.edit(); }), "Record in the table 'daicyoB' is in use by another user");
+    EXPECT_EQ(errorOf([&] { live.remove(); }), "Record in the table 'daicyoB' is in use by another user");
+    table->cancel();
+
+    // The result's own edit holds the row against the table until it posts.
+    live.edit();
+    live.fieldByName(QStringLiteral("F1")).setAsInteger(1);
+    EXPECT_EQ(errorOf([&] { table->edit(); }), "Record in the table 'daicyoB' is in use by another user");
+    live.post();
+    table->edit();
+    EXPECT_EQ(table->fieldByName(QStringLiteral("F1")).asInteger(), 1);
+    table->cancel();
+
+    // A row deleted behind the result, and a new row without its whole key.
+    Query erase;
+    erase.setDatabaseName(folder());
+    erase.setSql(QStringLiteral("DELETE FROM daicyoB WHERE ID = 2 AND Sub = 2"));
+    erase.execSql();
+    live.next(); // (2, 2)
+    EXPECT_EQ(errorOf([&] { live.edit(); }),
+              "Record has been changed or deleted by another user, session, or table cursor in the table 'daicyoB'");
+    live.append();
+    live.fieldByName(QStringLiteral("ID")).setAsInteger(2);
+    EXPECT_EQ(errorOf([&] { live.post(); }), "A value must be provided for the field 'Sub' in the table 'daicyoB'");
+    live.fieldByName(QStringLiteral("Sub")).setAsInteger(9);
+    live.post();
+    EXPECT_TRUE(open("daicyoB")->findKey({2, 9}));
+}
+
 TEST_F(TransactionLock, PostOfARowChangedBehindTheCursorFails)
 {
     auto table = open("daicyoB");

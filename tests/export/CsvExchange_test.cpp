@@ -107,7 +107,7 @@ TEST_F(CsvExchange, RoundTripKeepsEveryTypeAndAwkwardText)
     auto table = openTable();
     table->emptyTable();
     table->close();
-    const auto result = CsvImport::run(path("round.csv"), *table, 0);
+    const auto result = CsvImport::run(path("round.csv"), *table, CsvImport::KeyMode::EmptyFirst);
     EXPECT_EQ(result.appended, 3);
     EXPECT_EQ(dump(), before);
 }
@@ -119,7 +119,7 @@ TEST_F(CsvExchange, ImportKeyModesUpdateOrAppend)
                                       "1,2,0.5,\"5,678\",\"2024/04/01\",True,新しい\r\n"
                                       "5,1,0,10,,,分割 された,memo\r\n"));
     auto table = openTable();
-    const auto result = CsvImport::run(path("in.csv"), *table, 1);
+    const auto result = CsvImport::run(path("in.csv"), *table, CsvImport::KeyMode::FirstItem);
     EXPECT_EQ(result.updated, 1);
     EXPECT_EQ(result.appended, 1);
     EXPECT_EQ(dump(), (QStringList{
@@ -134,19 +134,19 @@ TEST_F(CsvExchange, ImportOfAMissingFileDoesNothing)
 {
     addRow({1});
     auto table = openTable();
-    const auto result = CsvImport::run(path("none.csv"), *table, 0);
+    const auto result = CsvImport::run(path("none.csv"), *table, CsvImport::KeyMode::EmptyFirst);
     EXPECT_EQ(result.appended, 0);
     EXPECT_EQ(dump().size(), 1);
 }
 
 TEST_F(CsvExchange, FailingLineRollsTheWholeImportBack)
 {
-    struct Case { const char *name; int mode; const char *csv; const char *where; };
+    struct Case { const char *name; CsvImport::KeyMode mode; const char *csv; const char *where; };
     const Case cases[] = {
-        {"duplicate key", 0, "h\r\n7,1\r\n8,1\r\n7,2\r\n", "4行目、1列目（ID）"},
-        {"no number", 1, "h\r\n7,1\r\n8,x\r\n", "3行目、2列目（Qty）"},
-        {"too long", 1, "h\r\n7,1\r\n8,1,,,,,ああああああああああああああああああああああ\r\n", "3行目、7列目（Name）"},
-        {"line break inside a quoted item counts", 1, "h\r\n7,1,,,,,\"a\r\nb\"\r\n8,y\r\n", "4行目、2列目（Qty）"},
+        {"duplicate key", CsvImport::KeyMode::EmptyFirst, "h\r\n7,1\r\n8,1\r\n7,2\r\n", "4行目、1列目（ID）"},
+        {"no number", CsvImport::KeyMode::FirstItem, "h\r\n7,1\r\n8,x\r\n", "3行目、2列目（Qty）"},
+        {"too long", CsvImport::KeyMode::FirstItem, "h\r\n7,1\r\n8,1,,,,,ああああああああああああああああああああああ\r\n", "3行目、7列目（Name）"},
+        {"line break inside a quoted item counts", CsvImport::KeyMode::FirstItem, "h\r\n7,1,,,,,\"a\r\nb\"\r\n8,y\r\n", "4行目、2列目（Qty）"},
     };
     for (const auto &c : cases) {
         addRow({1, 1, Null, yen(100)});

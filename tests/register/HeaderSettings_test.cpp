@@ -103,12 +103,12 @@ TEST_F(HeaderTest, ClosingDerivesTheFiscalEndAndPublishesTheOptions)
         const AppOptionsData &options = AppOptions();
         EXPECT_EQ(options.FiscalYear, c.year);
         EXPECT_EQ(ToQDate(options.FiscalEnd), c.end);
-        EXPECT_EQ(options.ResidualMethod, 2);
-        EXPECT_EQ(options.StraightLineBasis, 1);
-        EXPECT_EQ(options.SubsidyResidual, 2);
-        EXPECT_EQ(options.RoundingMode, 1);
-        EXPECT_EQ(options.DisposalMonthly, 1);
-        EXPECT_EQ(options.EraDisplay, 1);
+        EXPECT_EQ(ItemIndex(options.ResidualMethod), 2);
+        EXPECT_EQ(ItemIndex(options.StraightLineBasis), 1);
+        EXPECT_EQ(ItemIndex(options.SubsidyResidual), 2);
+        EXPECT_EQ(ItemIndex(options.RoundingMode), 1);
+        EXPECT_EQ(ItemIndex(options.DisposalMonthly), 1);
+        EXPECT_EQ(ItemIndex(options.EraDisplay), 1);
         EXPECT_EQ(options.TransitionYear, 2019);
     }
     EXPECT_TRUE(m_dialogs.messages().isEmpty());

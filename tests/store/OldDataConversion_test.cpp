@@ -40,7 +40,7 @@ protected:
                   {77, QStringLiteral("今の資産")});
         AppOptions().setFiscalStart(EncodeDate(2006, 4, 1));
         AppOptions().FiscalEnd = EncodeDate(2007, 3, 31);
-        AppOptions().SubsidyResidual = 0;
+        AppOptions().SubsidyResidual = SubsidyResidualChoice::DownToZero;
         m_old = m_dir.filePath(QStringLiteral("ほどほど固定資産台帳"));
     }
 
@@ -115,7 +115,7 @@ TEST_F(Conversion, NumbersAreKeptOrGivenAgainInTheOldTablesOrder)
                   (QStringList{"210|建物|null|null", "250|器具及び備品|null|null"}));
         EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("Bumon")), (QStringList{"1|本部|null|null|null"}));
         EXPECT_EQ(RowsOf(m_register.data(), QStringLiteral("Ukeire")), (QStringList{"2|㈱備品商会"}));
-        EXPECT_EQ(AppOptions().SubsidyResidual, 2);
+        EXPECT_EQ(ItemIndex(AppOptions().SubsidyResidual), 2);
     }
 }
 

@@ -156,7 +156,7 @@ TEST(StartUp, OptionsAndFiscalPeriodComeFromTheHeaderRow)
                                  {"KisyuDate", QDate(2019, 4, 1)},
                                  {"KimatuDate", QDate(2020, 3, 31)},
                                  {"PM1", 2}, {"PM2", 1}, {"PM3", 2}, {"PM4", 1}, {"PM5", 1234}, {"PM6", 1},
-                                 {"PM8", 1}});
+                                 {"PM8", 1}, {"年度", 2017}});
     ProgramRig rig;
     ScriptedDialogs dialogs;
     ScriptedModals modals;
@@ -175,12 +175,14 @@ TEST(StartUp, OptionsAndFiscalPeriodComeFromTheHeaderRow)
     EXPECT_EQ(options.FiscalYear, 2019);
     EXPECT_EQ(options.FiscalMonth, 4);
     EXPECT_EQ(options.FiscalDay, 1);
-    EXPECT_EQ(options.ResidualMethod, 2);
-    EXPECT_EQ(options.StraightLineBasis, 1);
-    EXPECT_EQ(options.SubsidyResidual, 2);
-    EXPECT_EQ(options.RoundingMode, 1);
-    EXPECT_EQ(options.EraDisplay, 1);
-    EXPECT_EQ(options.DisposalMonthly, 1);
+    EXPECT_EQ(ItemIndex(options.ResidualMethod), 2);
+    EXPECT_EQ(ItemIndex(options.StraightLineBasis), 1);
+    EXPECT_EQ(ItemIndex(options.SubsidyResidual), 2);
+    EXPECT_EQ(ItemIndex(options.RoundingMode), 1);
+    EXPECT_EQ(ItemIndex(options.EraDisplay), 1);
+    EXPECT_EQ(ItemIndex(options.DisposalMonthly), 1);
+    // The asset entry window calculates with it before any settings form opens.
+    EXPECT_EQ(options.TransitionYear, 2017);
     EXPECT_EQ(rig.main.Edit1->text(), QStringLiteral("2019年04月01日"));
     EXPECT_TRUE(checked);
     EXPECT_TRUE(rig.main.Label7->isHidden()); // only a yes from the check shows it

@@ -142,7 +142,7 @@ TEST_F(THeadTest, ClosingStoresTheChoicesAndFixesThePastYears)
     EXPECT_EQ(header(QStringLiteral("PM8")), QVariant(1));
     EXPECT_EQ(header(QStringLiteral("PM6")), QVariant(1));
     EXPECT_EQ(AppOptions().FiscalYear, 2021);
-    EXPECT_EQ(AppOptions().StraightLineBasis, 0);
+    EXPECT_EQ(ItemIndex(AppOptions().StraightLineBasis), 0);
     EXPECT_EQ(fixedMarks(7), (std::map<int, int>{{2019, 1}, {2020, 1}, {2021, 0}}));
 }
 

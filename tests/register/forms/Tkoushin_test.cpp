@@ -106,10 +106,10 @@ protected:
 TEST_F(TkoushinTest, OpeningShowsTheFiscalStartAndTheOptions)
 {
     setHeader({{QStringLiteral("年度"), 2018}});
-    AppOptions().ResidualMethod = 2;
-    AppOptions().StraightLineBasis = 1;
-    AppOptions().SubsidyResidual = 2;
-    AppOptions().RoundingMode = 1;
+    AppOptions().ResidualMethod = ResidualMethodChoice::KeepTenPercent;
+    AppOptions().StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
+    AppOptions().SubsidyResidual = SubsidyResidualChoice::Proportional;
+    AppOptions().RoundingMode = RoundingChoice::Down;
     m_form->show();
     EXPECT_EQ(m_form->DBText1->text(), QStringLiteral("2020/04/01"));
     EXPECT_EQ(m_form->RadioGroup5->itemIndex(), 2);

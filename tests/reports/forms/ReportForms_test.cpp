@@ -3,7 +3,9 @@
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/ReportPageSetupDialog.h"
 #include "platform/forms/ReportPreview.h"
+#include "engine/EngineError.h"
 #include "reports/forms/ListReportForms.h"
+#include "reports/forms/ReportRunner.h"
 #include "reports/forms/TIchiranhyouPrint.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -118,6 +120,23 @@ TEST_F(ReportFormsTest, PageWidthAndWholePageFitThePageToTheShownArea)
         preview.CloseButton->click();
     });
     ListReportForms::TPshisandaicyo2C(context());
+    EXPECT_EQ(modals.pending(), 0);
+}
+
+TEST_F(ReportFormsTest, AReportThatCannotBeLaidOutShowsItsMessageOnceAndNoPreview)
+{
+    ScriptedDialogs dialogs;
+    ScriptedModals modals; // a preview opened here would be unscripted
+    const bool shown = ReportRunner::preview(
+        QStringLiteral("資産台帳一覧表"),
+        [](const report::ReportPageSetup *, const report::ReportProgress &) -> report::ReportDocument {
+            throw engine::EngineError(QStringLiteral("Table 'daicyoA' does not exist"));
+        },
+        nullptr);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().kind, DialogKind::Error);
+    EXPECT_EQ(dialogs.messages().first().text, QStringLiteral("Table 'daicyoA' does not exist"));
     EXPECT_EQ(modals.pending(), 0);
 }
 

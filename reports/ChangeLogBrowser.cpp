@@ -1,0 +1,45 @@
+#include "reports/ChangeLogBrowser.h"
+
+#include <algorithm>
+
+namespace qpn {
+
+namespace {
+
+QStringList sortedDistinct(QStringList values)
+{
+    values.removeAll(QString());
+    values.sort();
+    values.removeDuplicates();
+    return values;
+}
+
+} // namespace
+
+ChangeLogBrowser::ChangeLogBrowser(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+
+int ChangeLogBrowser::show(const ChangeLogSelection &selection)
+{
+    const store::ChangeLogFilter filter = selection.filter();
+    std::vector<store::ChangeLogEntry> entries = store::ReadChangeLog(m_dataFolder, filter);
+    if (!filter.from && !filter.to && !filter.asset && filter.operation.isEmpty() && filter.user.isEmpty()) {
+        QStringList operations, users;
+        for (const store::ChangeLogEntry &entry : entries) {
+            operations << entry.operation;
+            users << entry.user;
+        }
+        m_operations = sortedDistinct(operations);
+        m_users = sortedDistinct(users);
+    }
+    std::reverse(entries.begin(), entries.end());
+    m_selection = selection;
+    m_dataset.setEntries(entries);
+    return static_cast<int>(entries.size());
+}
+
+store::ChangeLogVerification ChangeLogBrowser::verify() const
+{
+    return store::VerifyChangeLog(m_dataFolder);
+}
+
+} // namespace qpn

@@ -16,7 +16,10 @@ QStringList sortedDistinct(QStringList values)
 
 } // namespace
 
-ChangeLogBrowser::ChangeLogBrowser(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+ChangeLogBrowser::ChangeLogBrowser(QString dataFolder) : m_dataFolder(std::move(dataFolder))
+{
+    m_dataset.setEntries({}); // open with its columns before anything is read
+}
 
 int ChangeLogBrowser::show(const ChangeLogSelection &selection)
 {

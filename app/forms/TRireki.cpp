@@ -111,14 +111,14 @@ TRireki::TRireki(ReportContext context, QWidget *parent)
     ButtonShow->setAutoDefault(false);
     ButtonClose->setAutoDefault(false);
 
+    DBGrid1->setDataset(m_browser.dataset());
+    for (int c = 0; c < DBGrid1->model()->columnCount() && c < int(std::size(ColumnWidths)); ++c)
+        DBGrid1->setColumnWidth(c, ColumnWidths[c]);
     // The whole log first; its operations and users fill the choices.
     Guarded([this] {
         LabelCount->setText(QStringLiteral("%1 件").arg(m_browser.show({})));
-        DBGrid1->setDataset(m_browser.dataset());
         fillChoices();
     });
-    for (int c = 0; c < DBGrid1->model()->columnCount() && c < int(std::size(ColumnWidths)); ++c)
-        DBGrid1->setColumnWidth(c, ColumnWidths[c]);
 }
 
 TRireki::~TRireki() = default;

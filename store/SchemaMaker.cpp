@@ -5,11 +5,14 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "lib/Dialogs.h"
+#include "store/ChangeLog.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaScripts.h"
 #include "store/SeedLists.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace qpn {
 
@@ -106,6 +109,7 @@ void SchemaMaker::MakeTBL(const QString &dataFolder)
     checkMissingTables(dataFolder);
     execute(dataFolder, DataTablesScript());
     runUpgradeSteps(dataFolder);
+    startChangeLog(dataFolder);
     seedAccounts(dataFolder);
     seedIfEmpty(dataFolder, QStringLiteral("Bumon"), PlaceholderList());
     seedIfEmpty(dataFolder, QStringLiteral("Ukeire"), PlaceholderList());
@@ -124,6 +128,19 @@ void SchemaMaker::runUpgradeSteps(const QString &dataFolder)
         execute(dataFolder, step.statement);
         m_appliedSteps.append(step.number);
     }
+}
+
+// The change log comes with step 17 and without a question; a log the
+// register kept and that is gone is reported, never started afresh.
+void SchemaMaker::startChangeLog(const QString &dataFolder)
+{
+    const store::ChangeLogStart start = store::StartChangeLog(dataFolder);
+    if (start.created) {
+        m_appliedSteps.append(ChangeLogStep);
+        std::sort(m_appliedSteps.begin(), m_appliedSteps.end());
+    }
+    if (!start.problem.isEmpty())
+        MessageDlg(start.problem, DialogKind::Warning, {DialogButton::Ok});
 }
 
 void SchemaMaker::seedAccounts(const QString &dataFolder)

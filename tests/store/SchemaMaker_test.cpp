@@ -182,11 +182,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16}},
-        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16}},
+        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16, 17}},
+        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16, 17}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16, 17}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});

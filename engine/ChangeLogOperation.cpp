@@ -1,0 +1,52 @@
+#include "engine/ChangeLogOperation.h"
+
+#include "engine/FolderConnection.h"
+
+namespace qpn::engine {
+
+namespace {
+ChangeLogOperation *innermost = nullptr;
+} // namespace
+
+ChangeLogOperation::ChangeLogOperation(const QString &name, Kind kind, const QString &options)
+    : m_name(name), m_kind(kind), m_options(options), m_outer(innermost)
+{
+    innermost = this;
+}
+
+ChangeLogOperation::~ChangeLogOperation()
+{
+    innermost = m_outer;
+}
+
+ChangeLogOperation *ChangeLogOperation::current()
+{
+    return innermost;
+}
+
+void ChangeLogOperation::markOpened(const QString &sessionName, const QString &folder)
+{
+    m_opened = true;
+    m_sessionName = sessionName;
+    m_folder = folder;
+}
+
+void ChangeLogOperation::finish(const QString &counts)
+{
+    if (!m_opened || m_kind != Kind::Bulk)
+        return;
+    m_closingPending = true;
+    m_closingCounts = counts;
+    const auto connection = FolderConnection::get(m_sessionName, m_folder);
+    if (connection->inTransaction())
+        return; // written with that transaction's commit
+    connection->begin();
+    try {
+        connection->commit();
+    } catch (...) {
+        connection->rollback();
+        throw;
+    }
+}
+
+} // namespace qpn::engine

@@ -1,5 +1,6 @@
 #include "app/forms/TRireki.h"
 
+#include "engine/ChangeLogOperation.h"
 #include "export/forms/TLibXGrid.h"
 #include "lib/Dialogs.h"
 #include "lib/ShowFailure.h"
@@ -9,6 +10,7 @@
 #include "reports/forms/ReportRunner.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -168,6 +170,8 @@ void TRireki::ButtonCsvClick()
                                                          QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
+    if (!recordExport(QStringLiteral("ＣＳＶ出力"), path))
+        return;
     // The grid's own export, written to the chosen file instead of its work file.
     const QString workFile = DBGrid1->settings().ExportFileName;
     DBGrid1->settings().ExportFileName = path;
@@ -177,7 +181,18 @@ void TRireki::ButtonCsvClick()
 
 void TRireki::ButtonExcelClick()
 {
-    DBGrid1->CopyExcel();
+    if (recordExport(QStringLiteral("エクセル出力"), DBGrid1->workbookPath()))
+        DBGrid1->CopyExcel();
+}
+
+bool TRireki::recordExport(const QString &caption, const QString &path)
+{
+    // A file export is on the record before the file is written.
+    return Guarded([&] {
+        const engine::ChangeLogOperation operation(windowTitle());
+        store::RecordChangeLogEntry(m_context.dataDatabase, QStringLiteral("Rireki"), caption,
+                                    QDir::toNativeSeparators(path));
+    });
 }
 
 void TRireki::ButtonPrintClick()

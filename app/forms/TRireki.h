@@ -43,6 +43,7 @@ public:
 private:
     ChangeLogSelection typedSelection() const;
     void fillChoices();
+    bool recordExport(const QString &caption, const QString &path);
 
     ReportContext m_context;
     ChangeLogBrowser m_browser;

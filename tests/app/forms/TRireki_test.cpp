@@ -1,5 +1,6 @@
 #include "app/forms/TRireki.h"
-#include "engine/Query.h"
+#include "engine/ChangeLogRecord.h"
+#include "engine/DbHandle.h"
 #include "export/CsvFile.h"
 #include "export/forms/TLibXGrid.h"
 #include "platform/forms/ReportPreview.h"
@@ -46,9 +47,9 @@ protected:
     void SetUp() override
     {
         test::MakeRegister(m_folder.path(), {{QStringLiteral("meisyou"), QStringLiteral("社会福祉法人テスト会")}});
-        qint64 number = 0;
+        m_before = static_cast<qint64>(store::ReadChangeLog(data(), {}).size());
         for (const Entry &e : Log)
-            addEntry(++number, e);
+            addEntry(e);
     }
     void TearDown() override
     {
@@ -69,34 +70,41 @@ protected:
         };
         return c;
     }
-    void addEntry(qint64 number, const Entry &e) const
+    // Appends an entry after the log's last one, chained with the log's own
+    // hash, through a raw connection (the program never writes the log so).
+    void addEntry(const Entry &e) const
     {
-        engine::Query query;
-        query.setDatabaseName(data());
-        query.setSql(QStringLiteral("SELECT * FROM Rireki WHERE No < 0"));
-        try {
-            query.open();
-        } catch (const std::exception &) {
-            query.setSql(QStringLiteral(
-                "CREATE TABLE Rireki (No INTEGER, Nichiji MEMO, Riyousha MEMO, Tanmatsu MEMO, Program MEMO, Sousa MEMO,"
-                " TableName MEMO, KeyText MEMO, Koumoku MEMO, Mae MEMO, Ato MEMO, Hash MEMO, PRIMARY KEY (No))"));
-            query.execSql();
-        }
-        query.setSql(QStringLiteral("INSERT INTO Rireki (No, Nichiji, Riyousha, Tanmatsu, Program, Sousa, TableName,"
-                                    " KeyText, Koumoku, Mae, Ato, Hash) VALUES (:N, :T, :U, 'pc1', 'QPN2', :O,"
-                                    " :TB, :K, :C, :B, :A, :H)"));
-        query.setParam(QStringLiteral("N"), number);
-        query.setParam(QStringLiteral("T"), QString::fromUtf8(e.utc));
-        query.setParam(QStringLiteral("U"), QString::fromUtf8(e.user));
-        query.setParam(QStringLiteral("O"), QString::fromUtf8(e.operation));
-        query.setParam(QStringLiteral("TB"), *e.key ? QStringLiteral("daicyoA") : QStringLiteral("HeadM"));
-        query.setParam(QStringLiteral("K"), QString::fromUtf8(e.key));
-        query.setParam(QStringLiteral("C"), QString::fromUtf8(e.column));
-        query.setParam(QStringLiteral("B"), QString::fromUtf8(e.before));
-        query.setParam(QStringLiteral("A"), QString::fromUtf8(e.after));
-        query.setParam(QStringLiteral("H"), QStringLiteral("hash%1").arg(number));
-        query.execSql();
+        const std::vector<store::ChangeLogEntry> existing = store::ReadChangeLog(data(), {});
+        engine::changelog::Record record;
+        record.number = existing.empty() ? 1 : existing.back().number + 1;
+        record.time = QString::fromUtf8(e.utc);
+        record.user = QString::fromUtf8(e.user);
+        record.computer = QStringLiteral("pc1");
+        record.program = QStringLiteral("QPN2 test");
+        record.operation = QString::fromUtf8(e.operation);
+        record.table = *e.key ? QStringLiteral("daicyoA") : QStringLiteral("HeadM");
+        record.key = QString::fromUtf8(e.key);
+        record.column = QString::fromUtf8(e.column);
+        record.before = QString::fromUtf8(e.before);
+        record.after = QString::fromUtf8(e.after);
+        record.hash = engine::changelog::ComputeHash(existing.empty() ? QString() : existing.back().hash, record);
+        rawLog(QStringLiteral("INSERT INTO Rireki VALUES (%1, '%2', '%3', '%4', '%5', '%6', '%7', '%8', '%9', '%10', '%11', '%12')")
+                   .arg(record.number)
+                   .arg(record.time, record.user, record.computer, record.program, record.operation, record.table,
+                        record.key, record.column, record.before)
+                   .arg(record.after, record.hash));
     }
+    void rawLog(const QString &sql) const
+    {
+        engine::DbHandle db(QDir(data()).filePath(QStringLiteral("Rireki.DAT")));
+        engine::TrustedWrites trusted(db);
+        db.exec(sql);
+    }
+    // Entries the register wrote on its own before the test's (its start).
+    qint64 m_before = 0;
+
+    // The number of the test's k-th entry.
+    QString n(int k) const { return QString::number(m_before + k); }
     // The 番号 column of the grid, top to bottom.
     static QStringList numbers(const TRireki &form)
     {
@@ -115,18 +123,21 @@ TEST_F(TRirekiTest, ShowsEveryEntryNewestFirstAndSelectsByPeriodNumberOperationA
 {
     TRireki form(context());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("変更履歴"));
-    EXPECT_EQ(numbers(form), (QStringList{"5", "4", "3", "2", "1"}));
-    EXPECT_EQ(form.LabelCount->text(), QStringLiteral("5 件"));
+    EXPECT_EQ(numbers(form).mid(0, 5), (QStringList{n(5), n(4), n(3), n(2), n(1)}));
+    EXPECT_EQ(numbers(form).size(), m_before + 5);
+    EXPECT_EQ(form.LabelCount->text(), QStringLiteral("%1 件").arg(m_before + 5));
     EXPECT_EQ(form.DBGrid1->datasetModel()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("ハッシュ"));
     EXPECT_EQ(form.DBGrid1->datasetModel()->cellText(0, 1), QStringLiteral("2025/06/02 00:00:00"));
-    const auto items = [](const QComboBox *box) {
-        QStringList all;
+    EXPECT_EQ(form.DBGrid1->datasetModel()->cellText(0, 10), store::ReadChangeLog(data(), {}).back().hash);
+    for (const auto &[box, wanted] : {std::pair{form.ComboOperation, QStringList{"一括更新計算", "初期設定", "資産登録"}},
+                                      std::pair{form.ComboUser, QStringList{"sato", "tanaka"}}}) {
+        QStringList offered;
         for (int i = 0; i < box->count(); ++i)
-            all << box->itemText(i);
-        return all;
-    };
-    EXPECT_EQ(items(form.ComboOperation), (QStringList{"", "一括更新計算", "初期設定", "資産登録"}));
-    EXPECT_EQ(items(form.ComboUser), (QStringList{"", "sato", "tanaka"}));
+            offered << box->itemText(i);
+        EXPECT_EQ(offered.first(), QString()) << "any comes first";
+        for (const QString &value : wanted)
+            EXPECT_EQ(offered.count(value), 1) << value.toStdString();
+    }
 
     const struct
     {
@@ -136,14 +147,14 @@ TEST_F(TRirekiTest, ShowsEveryEntryNewestFirstAndSelectsByPeriodNumberOperationA
         const char *asset = "";
         const char *operation = "";
         const char *user = "";
-        QStringList shown;
+        std::vector<int> shown;
     } cases[] = {
-        {"one Tokyo day, both ends included", "2025/06/01", "2025/06/01", "", "", "", {"4", "3", "2"}},
-        {"from a day on", "2025/6/2", "", "", "", "", {"5"}},
-        {"up to a day", "", "2025/05/31", "", "", "", {"1"}},
-        {"an asset's number, not one that starts with it", "", "", "12", "", "", {"5", "4", "2"}},
-        {"an operation", "", "", "", "資産登録", "", {"5", "3", "2"}},
-        {"a user and an operation", "", "", "", "資産登録", "sato", {"5"}},
+        {"one Tokyo day, both ends included", "2025/06/01", "2025/06/01", "", "", "", {4, 3, 2}},
+        {"from a day on", "2025/6/2", "2025/12/31", "", "", "", {5}},
+        {"up to a day", "", "2025/05/31", "", "", "", {1}},
+        {"an asset's number, not one that starts with it", "", "", "12", "", "", {5, 4, 2}},
+        {"an operation", "", "", "", "資産登録", "", {5, 3, 2}},
+        {"a user and an operation", "", "", "", "資産登録", "sato", {5}},
         {"nothing matches", "2024/01/01", "2024/12/31", "", "", "", {}},
     };
     for (const auto &c : cases) {
@@ -153,34 +164,44 @@ TEST_F(TRirekiTest, ShowsEveryEntryNewestFirstAndSelectsByPeriodNumberOperationA
         form.ComboOperation->setEditText(QString::fromUtf8(c.operation));
         form.ComboUser->setEditText(QString::fromUtf8(c.user));
         form.ButtonShow->click();
-        EXPECT_EQ(numbers(form), c.shown) << c.name;
+        QStringList expected;
+        for (const int k : c.shown)
+            expected << n(k);
+        EXPECT_EQ(numbers(form), expected) << c.name;
         EXPECT_EQ(form.LabelCount->text(), QStringLiteral("%1 件").arg(c.shown.size())) << c.name;
     }
 
     // A refused selection says why through the seam and keeps what is shown.
     form.EditFrom->setText(QStringLiteral("2025/06/02"));
-    form.EditTo->clear();
+    form.EditTo->setText(QStringLiteral("2025/06/02"));
     form.ButtonShow->click();
     ScriptedDialogs dialogs;
     form.EditFrom->setText(QStringLiteral("2025/13/01"));
     form.ButtonShow->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("【期間（自）】「2025/13/01」は正しい日付ではありません。")});
-    EXPECT_EQ(numbers(form), QStringList{"5"});
+    EXPECT_EQ(numbers(form), QStringList{n(5)});
     EXPECT_EQ(form.LabelCount->text(), QStringLiteral("1 件"));
 }
 
-TEST_F(TRirekiTest, VerifyShowsTheVerificationOfTheWholeLogThroughTheSeam)
+TEST_F(TRirekiTest, VerifyChecksTheWholeLogAndNamesTheFirstEntryChangedThroughTheSeam)
 {
     TRireki form(context());
     form.EditAsset->setText(QStringLiteral("120"));
     form.ButtonShow->click();
     ScriptedDialogs dialogs;
     form.ButtonVerify->click();
-    const store::ChangeLogVerification expected = store::VerifyChangeLog(data());
+    const QString last = store::ReadChangeLog(data(), {}).back().hash;
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().first().text, expected.message);
-    EXPECT_EQ(dialogs.messages().first().kind, expected.ok ? DialogKind::Information : DialogKind::Error);
-    EXPECT_EQ(expected.count, 5);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(m_before + 5).arg(last));
+    EXPECT_EQ(dialogs.messages()[0].kind, DialogKind::Information);
+
+    // A value typed over in the file: the chain breaks at that entry, whatever is selected.
+    rawLog(QStringLiteral("UPDATE Rireki SET Ato = '机（書き換え）' WHERE No = %1").arg(m_before + 2));
+    form.ButtonVerify->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages()[1].text,
+              QStringLiteral("変更履歴に不整合があります。番号【%1】以降の記録が変更されています。").arg(m_before + 2));
+    EXPECT_EQ(dialogs.messages()[1].kind, DialogKind::Error);
 }
 
 TEST_F(TRirekiTest, ExportsAndPrintsWhatTheGridShows)
@@ -188,6 +209,7 @@ TEST_F(TRirekiTest, ExportsAndPrintsWhatTheGridShows)
     TRireki form(context());
     form.ComboUser->setEditText(QStringLiteral("tanaka"));
     form.ButtonShow->click();
+    const std::vector<store::ChangeLogEntry> log = store::ReadChangeLog(data(), {});
 
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("log.csv"));
@@ -198,22 +220,32 @@ TEST_F(TRirekiTest, ExportsAndPrintsWhatTheGridShows)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\"番号\",\"日時\",\"利用者\""))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("椅子"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].contains(QStringLiteral("hash2"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(log[m_before + 1].hash)) << lines[2].toStdString();
 
     form.DBGrid1->settings().ExportFileName = dir.filePath(QStringLiteral("TMP$$$.CSV"));
     form.ButtonExcel->click();
     EXPECT_EQ(m_opened, dir.filePath(QStringLiteral("TMP$$$.xlsx")));
     EXPECT_TRUE(QFile::exists(m_opened));
 
+    // Each export is on the record, naming its file.
+    const std::vector<store::ChangeLogEntry> after = store::ReadChangeLog(data(), {});
+    ASSERT_EQ(after.size(), log.size() + 2);
+    for (const auto &[e, caption, file] : {std::tuple{after[log.size()], "ＣＳＶ出力", csv},
+                                           std::tuple{after[log.size() + 1], "エクセル出力", m_opened}}) {
+        EXPECT_EQ(e.operation, QStringLiteral("変更履歴"));
+        EXPECT_EQ(e.column, QString::fromUtf8(caption));
+        EXPECT_EQ(e.after, file);
+    }
+
     ScriptedModals modals;
-    modals.expect(QStringLiteral("ReportPreview"), [](QDialog &dialog) {
+    modals.expect(QStringLiteral("ReportPreview"), [&](QDialog &dialog) {
         const auto &preview = static_cast<ReportPreview &>(dialog);
         const report::ReportDocument &doc = preview.document();
         EXPECT_EQ(doc.title(), QStringLiteral("変更履歴"));
         EXPECT_FALSE(doc.findText(QStringLiteral("条件：利用者 tanaka")).empty());
-        EXPECT_FALSE(doc.findText(QStringLiteral("hash3")).empty());
-        EXPECT_TRUE(doc.findText(QStringLiteral("hash4")).empty()) << "sato's entry is not selected";
-        EXPECT_FALSE(doc.findText(QStringLiteral("5 件")).empty()) << "the whole log's count";
+        EXPECT_FALSE(doc.findText(log[m_before + 2].hash).empty()) << "tanaka's entry";
+        EXPECT_TRUE(doc.findText(log[m_before + 3].hash).empty()) << "sato's entry is not selected";
+        EXPECT_FALSE(doc.findText(QStringLiteral("%1 件").arg(m_before + 7)).empty()) << "the whole log's count";
         dialog.reject();
     });
     form.ButtonPrint->click();

@@ -1,5 +1,7 @@
 #include "reports/ChangeLogBrowser.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace qpn {
@@ -26,18 +28,19 @@ int ChangeLogBrowser::show(const ChangeLogSelection &selection)
     const store::ChangeLogFilter filter = selection.filter();
     std::vector<store::ChangeLogEntry> entries = store::ReadChangeLog(m_dataFolder, filter);
     if (!filter.from && !filter.to && !filter.asset && filter.operation.isEmpty() && filter.user.isEmpty()) {
-        QStringList operations, users;
+        QSet<QString> operations, users;
         for (const store::ChangeLogEntry &entry : entries) {
-            operations << entry.operation;
-            users << entry.user;
+            operations.insert(entry.operation);
+            users.insert(entry.user);
         }
-        m_operations = sortedDistinct(operations);
-        m_users = sortedDistinct(users);
+        m_operations = sortedDistinct(operations.values());
+        m_users = sortedDistinct(users.values());
     }
     std::reverse(entries.begin(), entries.end());
     m_selection = selection;
-    m_dataset.setEntries(entries);
-    return static_cast<int>(entries.size());
+    const int count = static_cast<int>(entries.size());
+    m_dataset.setEntries(std::move(entries));
+    return count;
 }
 
 store::ChangeLogVerification ChangeLogBrowser::verify() const

@@ -7,13 +7,10 @@ namespace qpn {
 
 ChangeLogDataset::ChangeLogDataset(QObject *parent) : engine::Dataset(parent) {}
 
-void ChangeLogDataset::setEntries(const std::vector<store::ChangeLogEntry> &entries)
+void ChangeLogDataset::setEntries(std::vector<store::ChangeLogEntry> entries)
 {
     close();
-    m_rows.clear();
-    m_rows.reserve(entries.size());
-    for (const store::ChangeLogEntry &entry : entries)
-        m_rows.push_back(ChangeLogText::texts(entry));
+    m_rows = std::move(entries);
     open();
 }
 
@@ -32,10 +29,10 @@ QVariant ChangeLogDataset::doValue(int row, int fieldIndex) const
 {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return {};
-    const QString &text = m_rows[static_cast<size_t>(row)].at(fieldIndex);
+    const store::ChangeLogEntry &entry = m_rows[static_cast<size_t>(row)];
     if (fieldIndex == ChangeLogText::Number)
-        return text.toLongLong();
-    return text;
+        return entry.number;
+    return ChangeLogText::text(entry, fieldIndex);
 }
 
 int ChangeLogDataset::doRowOf(qint64 rowId) const

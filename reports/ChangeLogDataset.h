@@ -3,8 +3,6 @@
 #include "engine/Dataset.h"
 #include "store/ChangeLog.h"
 
-#include <QStringList>
-
 #include <vector>
 
 namespace qpn {
@@ -17,8 +15,9 @@ class ChangeLogDataset : public engine::Dataset
 public:
     explicit ChangeLogDataset(QObject *parent = nullptr);
 
-    // Replaces the rows (reopening the dataset on its first row).
-    void setEntries(const std::vector<store::ChangeLogEntry> &entries);
+    // Replaces the rows (reopening the dataset on its first row); the texts
+    // are made as a grid or an export asks for them.
+    void setEntries(std::vector<store::ChangeLogEntry> entries);
 
 protected:
     void doOpen() override;
@@ -36,7 +35,7 @@ protected:
     bool doCanModify() const override { return false; }
 
 private:
-    std::vector<QStringList> m_rows;
+    std::vector<store::ChangeLogEntry> m_rows;
 };
 
 } // namespace qpn

@@ -11,9 +11,28 @@ QStringList ChangeLogText::titles()
 
 QStringList ChangeLogText::texts(const store::ChangeLogEntry &entry)
 {
-    return {QString::number(entry.number), localTime(entry.time), entry.user,   entry.computer,
-            entry.operation,               entry.table,           entry.key,    entry.column,
-            entry.before,                  entry.after,           entry.hash};
+    QStringList all;
+    for (int column = 0; column < ColumnCount; ++column)
+        all << text(entry, column);
+    return all;
+}
+
+QString ChangeLogText::text(const store::ChangeLogEntry &entry, int column)
+{
+    switch (column) {
+    case Number: return QString::number(entry.number);
+    case Time: return localTime(entry.time);
+    case User: return entry.user;
+    case Computer: return entry.computer;
+    case Operation: return entry.operation;
+    case Table: return entry.table;
+    case Key: return entry.key;
+    case Item: return entry.column;
+    case Before: return entry.before;
+    case After: return entry.after;
+    case Hash: return entry.hash;
+    default: return {};
+    }
 }
 
 QString ChangeLogText::localTime(const QDateTime &utc)

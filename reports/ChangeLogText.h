@@ -16,6 +16,7 @@ public:
 
     static QStringList titles();
     static QStringList texts(const store::ChangeLogEntry &entry);
+    static QString text(const store::ChangeLogEntry &entry, int column);
     static QString localTime(const QDateTime &utc);
 };
 

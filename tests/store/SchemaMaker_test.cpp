@@ -103,7 +103,9 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), 10) << files.join(QLatin1Char(' ')).toStdString();
+    // The ten data tables and the change log.
+    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("Rireki.DAT")));
 
     const engine::TableSchema years = SchemaOf(folder.data(), QStringLiteral("daicyoB"));
     ASSERT_EQ(years.indexes.size(), 1);

@@ -110,8 +110,9 @@ TRireki::TRireki(ReportContext context, QWidget *parent)
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit *edit : {EditFrom, EditTo, EditAsset})
         connect(edit, &QLineEdit::returnPressed, this, &TRireki::ButtonShowClick);
-    ButtonShow->setAutoDefault(false);
-    ButtonClose->setAutoDefault(false);
+    // Enter in a selection field shows the selection; it presses no button.
+    for (QPushButton *button : {ButtonShow, ButtonVerify, ButtonCsv, ButtonExcel, ButtonPrint, ButtonClose})
+        button->setAutoDefault(false);
 
     DBGrid1->setDataset(m_browser.dataset());
     for (int c = 0; c < DBGrid1->model()->columnCount() && c < int(std::size(ColumnWidths)); ++c)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,16 @@ TEST_F(TRirekiTest, ShowsEveryEntryNewestFirstAndSelectsByPeriodNumberOperationA
         EXPECT_EQ(numbers(form), expected) << c.name;
         EXPECT_EQ(form.LabelCount->text(), QStringLiteral("%1 件").arg(c.shown.size())) << c.name;
     }
+
+    // Enter in a selection field shows the selection.
+    form.ComboOperation->setEditText(QString());
+    form.ComboUser->setEditText(QString());
+    form.EditFrom->clear();
+    form.EditTo->clear();
+    form.EditAsset->setText(QStringLiteral("120"));
+    QTest::keyClick(form.EditAsset, Qt::Key_Return);
+    EXPECT_EQ(numbers(form), QStringList{n(3)});
+    form.EditAsset->clear();
 
     // A refused selection says why through the seam and keeps what is shown.
     form.EditFrom->setText(QStringLiteral("2025/06/02"));

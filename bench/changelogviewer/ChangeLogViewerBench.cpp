@@ -4,7 +4,7 @@
 // (the viewer's opening), one asset's entries, the verification, and the
 // report of one month laid out and written to PDF.
 //
-//   qpn_bench_changelog [ENTRIES] [FOLDER]      (default: a temporary folder)
+//   qpn_bench_changelog_viewer [ENTRIES] [FOLDER]      (default: a temporary folder)
 #include "engine/ChangeLogRecord.h"
 #include "engine/DbHandle.h"
 #include "engine/DbStatement.h"

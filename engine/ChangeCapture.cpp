@@ -461,7 +461,8 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
                                }()
                              : nullptr;
         if (isYearRow && rows) {
-            if (rows->written)
+            // Counted with the asset's own entry when its row changed too.
+            if (rows->written || assetChanged.contains(idText(rows->id)))
                 continue;
             const auto [before, after] = countsOf(*rows);
             changelog::Record record;

@@ -1,6 +1,9 @@
 #include "engine/ChangeLogOperation.h"
 
+#include "engine/ChangeCapture.h"
+#include "engine/Database.h"
 #include "engine/FolderConnection.h"
+#include "engine/Session.h"
 
 namespace qpn::engine {
 
@@ -47,6 +50,27 @@ void ChangeLogOperation::finish(const QString &counts)
         connection->rollback();
         throw;
     }
+}
+
+void RecordProgramEntry(const QString &folder, const QString &table, const QString &column, const QString &after)
+{
+#ifndef QPN_NO_CHANGE_LOG
+    const auto connection = FolderConnection::get(Session::defaultSession().name(), Database::folderFor(folder));
+    LoggedWrite write(*connection);
+    if (!connection->inTransaction())
+        return; // no log for that folder
+    changelog::Record record;
+    record.table = table;
+    record.column = column;
+    record.after = after;
+    connection->changes().addEntry(record);
+    write.commit();
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(table);
+    Q_UNUSED(column);
+    Q_UNUSED(after);
+#endif
 }
 
 } // namespace qpn::engine

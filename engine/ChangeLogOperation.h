@@ -64,4 +64,9 @@ private:
     ChangeLogOperation *m_outer = nullptr;
 };
 
+// Records one entry of the program's own (a backup, a file export) in the
+// log kept for that folder, committed before the caller goes on (or with the
+// transaction open on it); nothing when the folder keeps no log.
+void RecordProgramEntry(const QString &folder, const QString &table, const QString &column, const QString &after);
+
 } // namespace qpn::engine

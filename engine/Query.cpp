@@ -80,7 +80,7 @@ public:
     void releaseTables();
     void bindParams(DbStatement &statement, const Translation &translation) const;
     int run(const QString &statement);
-    void runSchemaChange(const Translation &translation);
+    bool runSchemaChange(const Translation &translation); // false: nothing to do
     int runRows(const Translation &translation);
     void openResult();
     void close();
@@ -208,11 +208,14 @@ int Query::Impl::run(const QString &statement)
             throw EngineError(changelog::RefusedMessage());
     }
     if (isSchemaChange(translation)) {
+        bool changed = false;
         {
             const ChangeCapture::Pause pause(connection->changes());
-            runSchemaChange(translation);
+            changed = runSchemaChange(translation);
         }
         connection->changes().schemasChanged();
+        if (!changed)
+            return 0;
         // Logged as one entry with its text, after the change succeeded.
         LoggedWrite write(*connection);
         connection->changes().schemaChanged(statement.trimmed(), tablefile::BaseName(changedTable(translation)));
@@ -229,28 +232,27 @@ int Query::Impl::run(const QString &statement)
     return changed;
 }
 
-void Query::Impl::runSchemaChange(const Translation &translation)
+bool Query::Impl::runSchemaChange(const Translation &translation)
 {
     switch (translation.kind) {
     case StatementKind::CreateTable:
-        tableops::CreateTable(connection->folder(), translation.createdTable, translation.ifNotExists);
-        return;
+        return tableops::CreateTable(connection->folder(), translation.createdTable, translation.ifNotExists);
     case StatementKind::CreateIndex:
-        tableops::AddIndex(*connection, translation.indexTable, translation.index, translation.ifNotExists);
-        return;
+        return tableops::AddIndex(*connection, translation.indexTable, translation.index, translation.ifNotExists);
     case StatementKind::AlterTableAdd:
         tableops::AddColumns(*connection, translation.tables.value(0).name, translation.addedColumns);
-        return;
+        return true;
     case StatementKind::DropTable:
         if (!translation.tables.isEmpty())
             tableops::DeleteTable(connection->folder(), translation.tables.first().name);
-        return;
+        return true;
     case StatementKind::DropIndex:
         if (!translation.tables.isEmpty())
             tableops::DropIndex(*connection, translation.indexTable, translation.index.name);
-        return;
+        return true;
     default: break;
     }
+    return false;
 }
 
 int Query::Impl::runRows(const Translation &translation)

@@ -1,6 +1,7 @@
 #include "store/ChangeLog.h"
 
 #include "engine/ChangeCapture.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/ChangeLogRecord.h"
 #include "engine/Database.h"
 #include "engine/DbFailure.h"
@@ -249,24 +250,7 @@ ChangeLogStart StartChangeLog(const QString &dataFolder)
 void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const QString &column,
                           const QString &after)
 {
-#ifndef QPN_NO_CHANGE_LOG
-    const QString folder = engine::Database::folderFor(dataFolder);
-    const auto connection = engine::FolderConnection::get(engine::Session::defaultSession().name(), folder);
-    engine::LoggedWrite write(*connection);
-    if (!connection->inTransaction())
-        return; // no log in that folder
-    changelog::Record record;
-    record.table = table;
-    record.column = column;
-    record.after = after;
-    connection->changes().addEntry(record);
-    write.commit();
-#else
-    Q_UNUSED(dataFolder);
-    Q_UNUSED(table);
-    Q_UNUSED(column);
-    Q_UNUSED(after);
-#endif
+    engine::RecordProgramEntry(dataFolder, table, column, after);
 }
 
 } // namespace qpn::store

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -191,8 +192,8 @@ bool TRireki::recordExport(const QString &caption, const QString &path)
     // A file export is on the record before the file is written.
     return Guarded([&] {
         const engine::ChangeLogOperation operation(windowTitle());
-        store::RecordChangeLogEntry(m_context.dataDatabase, QStringLiteral("Rireki"), caption,
-                                    QDir::toNativeSeparators(path));
+        store::RecordChangeLogEntry(m_context.dataDatabase, QString(), caption,
+                                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     });
 }
 

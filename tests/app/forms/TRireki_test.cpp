@@ -244,6 +244,7 @@ TEST_F(TRirekiTest, ExportsAndPrintsWhatTheGridShows)
     for (const auto &[e, caption, file] : {std::tuple{after[log.size()], "ＣＳＶ出力", csv},
                                            std::tuple{after[log.size() + 1], "エクセル出力", m_opened}}) {
         EXPECT_EQ(e.operation, QStringLiteral("変更履歴"));
+        EXPECT_EQ(e.table, QString());
         EXPECT_EQ(e.column, QString::fromUtf8(caption));
         EXPECT_EQ(e.after, file);
     }

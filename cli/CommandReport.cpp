@@ -11,6 +11,7 @@
 #include "reports/AssetListReport.h"
 #include "reports/ChangeLogReport.h"
 #include "reports/ConsumablesReport.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
 #include "reports/DisposedListReport.h"
 #include "reports/FixedAssetSummary.h"
@@ -70,7 +71,23 @@ struct ReportEntry
     bool departmentChoice = false;
     // Writes the report's rows as CSV; reports without it refuse --csv.
     std::function<void(const ReportRequest &, const QString &csv)> writeCsv = {};
+    // Runs once the output is written (the return's --file).
+    std::function<void(const ReportRequest &, QTextStream &out)> afterWritten = {};
 };
+
+// --file: marks the tax year as filed once its list is written. A year filed
+// before is left alone when its rows have not changed and refused otherwise:
+// the command line cannot ask whether to replace what was filed.
+void fileDepreciableYear(const ReportRequest &request, QTextStream &out)
+{
+    if (!request.options.contains(QStringLiteral("--file")))
+        return;
+    const int year = request.options.value(QStringLiteral("--year")).toInt();
+    if (DepreciableReturnFiling(request.dataFolder).FileUnlessChanged(year))
+        out << year << "年度を申告済みにしました。\n";
+    else
+        out << year << "年度は申告済みです（内容は申告済みのとおりです）。\n";
+}
 
 // The tax year and municipality of the depreciable-asset return, checked.
 DepreciableReturnOptions depreciableOptions(const ReportRequest &request)
@@ -221,7 +238,8 @@ const QList<ReportEntry> &reports()
         {QStringLiteral("depreciable-assets"), QStringLiteral("償却資産申告 種類別明細書（全資産用・増加資産用・減少資産用）"),
          {{QStringLiteral("--year"), {}, QString()},
           {QStringLiteral("--municipality"), {}, QStringLiteral("all")},
-          {QStringLiteral("--list"), {"all", "increase", "decrease"}, QStringLiteral("all")}},
+          {QStringLiteral("--list"), {"all", "increase", "decrease"}, QStringLiteral("all")},
+          {QStringLiteral("--file"), {}, QString(), true}},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              return DepreciableReturnReport::layoutList(request.dataFolder, headerFor(request, -1),
                                                         depreciableOptions(request), fonts, request.progress);
@@ -230,7 +248,8 @@ const QList<ReportEntry> &reports()
          false,
          [](const ReportRequest &request, const QString &csv) {
              DepreciableReturnReport::writeCsv(request.dataFolder, depreciableOptions(request), csv);
-         }},
+         },
+         &fileDepreciableYear},
         {QStringLiteral("depreciable-summary"), QStringLiteral("償却資産申告 総括表（市町村ごと）"),
          {{QStringLiteral("--year"), {}, QString()}, {QStringLiteral("--municipality"), {}, QStringLiteral("all")}},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
@@ -294,6 +313,8 @@ void printHelp(QTextStream &out)
            "  --xlsx FILE     the preview's workbook export (all pages on one sheet)\n"
            "  --png FOLDER    one picture per page, page-001.png, ... at 150 dpi\n"
            "  --csv FILE      the rows as CSV, CP932 and CR LF (depreciable-assets)\n"
+           "  --file          then marks the tax year as filed (depreciable-assets); a year filed with other\n"
+           "                  rows is refused with status 1, the output written from what was filed\n"
            "Exit status: 0 written, 1 the register or the report failed (no file left), 2 a mistake in the command line.\n"
            "\nreports:\n";
     for (const ReportEntry &entry : reports()) {
@@ -409,24 +430,29 @@ int runReport(CliContext &context)
             return 1;
         }
 
-        if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
+        const auto written = [&]() {
+            if (entry->afterWritten)
+                entry->afterWritten(request, context.out);
             return 0;
+        };
+        if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
+            return written();
         if (hasCsv) {
             entry->writeCsv(request, csv);
-            return 0;
+            return written();
         }
         request.progress = stderrProgress(context.err, QStringLiteral("layout"));
         report::ReportFonts fonts;
         const report::ReportDocument document = entry->layout(request, fonts);
-        const report::ReportProgress written = stderrProgress(context.err, QStringLiteral("pages"));
+        const report::ReportProgress pages = stderrProgress(context.err, QStringLiteral("pages"));
         if (hasPdf)
-            report::ReportFiles::writePdf(document, pdf, written);
+            report::ReportFiles::writePdf(document, pdf, pages);
         else if (hasPng)
-            report::ReportFiles::writePng(document, png, 150, written);
+            report::ReportFiles::writePng(document, png, 150, pages);
         else
-            report::ReportWorkbook::write(document, xlsx, written);
+            report::ReportWorkbook::write(document, xlsx, pages);
         context.out << document.pageCount() << " ページを出力しました。\n";
-        return 0;
+        return written();
     } catch (const UsageError &error) {
         context.err << QString::fromUtf8(error.what()) << '\n';
         printHelp(context.err);
@@ -438,6 +464,8 @@ int runReport(CliContext &context)
     } catch (const engine::EngineError &error) {
         context.err << error.message() << '\n';
     } catch (const CsvError &error) {
+        context.err << error.message() << '\n';
+    } catch (const Error &error) {
         context.err << error.message() << '\n';
     } catch (const std::exception &error) {
         context.err << QString::fromUtf8(error.what()) << '\n';

@@ -161,42 +161,50 @@ QList<DepreciableAsset> DepreciableReturn::read(const QString &dataFolder)
         " LEFT JOIN kyoten ON Bumon.kyoten_ID = kyoten.kyotenID"
         " ORDER BY daicyoA.ID"));
     query.open();
-    auto field = [&query](const char *name) -> engine::Field & {
+    // Each field is looked up once, not once a row: 20 000 assets read 460 000 values.
+    auto field = [&query](const char *name) -> const engine::Field & {
         return query.fieldByName(QString::fromUtf8(name));
     };
-    auto intOr = [&field](const char *name, int fallback) {
-        const engine::Field &f = field(name);
-        return f.isNull() ? fallback : f.asInteger();
-    };
+    auto intOr = [](const engine::Field &f, int fallback) { return f.isNull() ? fallback : f.asInteger(); };
+    const engine::Field &id = field("ID"), &name = field("品名"), &quantity = field("数量"),
+                        &purchase = field("購入日"), &disposal = field("廃棄日"), &partialDate = field("一部除却日"),
+                        &price = field("購入価格"), &partialAmount = field("一部除却額"), &life = field("償却年数"),
+                        &method = field("houhou_ID"), &accountName = field("kamokumei"),
+                        &accountKind = field("償却資産区分"), &ownKind = field("償却資産種類"),
+                        &exempt = field("非課税"), &ground = field("非課税根拠"), &numerator = field("特例率分子"),
+                        &denominator = field("特例率分母"), &increase = field("増加事由"),
+                        &decrease = field("減少事由"), &departmentCode = field("BsityosonCD"),
+                        &departmentName = field("Bsityosonmei"), &locationCode = field("sityosonCD"),
+                        &locationName = field("sityosonmei");
     QList<DepreciableAsset> assets;
+    assets.reserve(query.recordCount());
     for (query.first(); !query.eof(); query.next()) {
         DepreciableAsset a;
-        a.id = field("ID").asInteger();
-        a.name = field("品名").asString();
-        a.quantity = field("数量").asInteger();
-        a.purchase = field("購入日").asDateTime();
-        a.disposal = field("廃棄日").isNull() ? 0 : field("廃棄日").asDateTime();
-        a.partialDate = field("一部除却日").isNull() ? 0 : field("一部除却日").asDateTime();
-        a.price = field("購入価格").asCurrency();
-        a.partialAmount = field("一部除却額").asCurrency();
-        a.life = static_cast<int>(field("償却年数").asFloat());
-        a.method = intOr("houhou_ID", -1);
-        const int accountKind = intOr("償却資産区分", KindForAccountName(field("kamokumei").asString()));
-        a.kind = intOr("償却資産種類", accountKind);
-        a.taxable = field("非課税").isNull() || !field("非課税").asBoolean();
-        a.ground = field("非課税根拠").asString();
-        a.rateNumerator = intOr("特例率分子", 1);
-        a.rateDenominator = intOr("特例率分母", 1);
+        a.id = id.asInteger();
+        a.name = name.asString();
+        a.quantity = quantity.asInteger();
+        a.purchase = purchase.asDateTime();
+        a.disposal = disposal.isNull() ? 0 : disposal.asDateTime();
+        a.partialDate = partialDate.isNull() ? 0 : partialDate.asDateTime();
+        a.price = price.asCurrency();
+        a.partialAmount = partialAmount.asCurrency();
+        a.life = static_cast<int>(life.asFloat());
+        a.method = intOr(method, -1);
+        a.kind = intOr(ownKind, intOr(accountKind, KindForAccountName(accountName.asString())));
+        a.taxable = exempt.isNull() || !exempt.asBoolean();
+        a.ground = ground.asString();
+        a.rateNumerator = intOr(numerator, 1);
+        a.rateDenominator = intOr(denominator, 1);
         if (a.rateNumerator <= 0 || a.rateDenominator <= 0) {
             a.rateNumerator = 1;
             a.rateDenominator = 1;
         }
-        a.increaseReason = intOr("増加事由", 1);
-        a.decreaseReason = intOr("減少事由", 4);
+        a.increaseReason = intOr(increase, 1);
+        a.decreaseReason = intOr(decrease, 4);
         // The department's own municipality wins over its location's.
-        const QString own = field("BsityosonCD").asString().trimmed();
-        a.municipalityCode = own.isEmpty() ? field("sityosonCD").asString().trimmed() : own;
-        a.municipalityName = (own.isEmpty() ? field("sityosonmei") : field("Bsityosonmei")).asString().trimmed();
+        const QString own = departmentCode.asString().trimmed();
+        a.municipalityCode = own.isEmpty() ? locationCode.asString().trimmed() : own;
+        a.municipalityName = (own.isEmpty() ? locationName : departmentName).asString().trimmed();
         assets << a;
     }
     return assets;
@@ -265,28 +273,67 @@ QList<DepreciableRow> DepreciableReturn::list(const QList<DepreciableAsset> &ass
 QList<DepreciableSummary> DepreciableReturn::summaries(const QList<DepreciableAsset> &assets, int year,
                                                        const QString &municipality)
 {
-    std::map<QString, DepreciableSummary, decltype(&municipalityBefore)> byCode(&municipalityBefore);
-    auto summaryOf = [&byCode](const DepreciableRow &row) -> DepreciableSummary & {
-        DepreciableSummary &s = byCode[row.municipalityCode];
-        s.municipalityCode = row.municipalityCode;
-        s.municipalityName = row.municipalityCode.isEmpty() ? UnsetMunicipality() : row.municipalityName;
-        return s;
+    return summarise(previous(assets, year, municipality), list(assets, year, DepreciableList::All, municipality),
+                     list(assets, year, DepreciableList::Increase, municipality),
+                     list(assets, year, DepreciableList::Decrease, municipality));
+}
+
+QList<DepreciablePrevious> DepreciableReturn::previous(const QList<DepreciableAsset> &assets, int year,
+                                                       const QString &municipality)
+{
+    // Summed per municipality and kind, in the order the 総括表 prints them.
+    auto before = [](const DepreciablePrevious &a, const DepreciablePrevious &b) {
+        if (a.municipalityCode != b.municipalityCode)
+            return municipalityBefore(a.municipalityCode, b.municipalityCode);
+        return a.kind < b.kind;
     };
-    auto lineOf = [&summaryOf](const DepreciableRow &row) -> DepreciableSummaryLine & {
-        return summaryOf(row).kinds[static_cast<size_t>(row.kind - 1)];
-    };
-    // イ: what was declared for last year, valued as of its own 1 January.
+    std::map<DepreciablePrevious, std::int64_t, decltype(before)> sums(before);
     for (const DepreciableAsset &asset : assets) {
         if (inMunicipality(asset, municipality) && declared(asset, year - 1)) {
             const DepreciableRow row = valuedRow(asset, year - 1);
-            lineOf(row).previous += row.acquisitionYen;
+            sums[DepreciablePrevious{row.municipalityCode, row.municipalityName, row.kind, 0}] += row.acquisitionYen;
         }
     }
-    for (const DepreciableRow &row : list(assets, year, DepreciableList::Decrease, municipality))
+    QList<DepreciablePrevious> result;
+    for (const auto &[key, yen] : sums)
+        result << DepreciablePrevious{key.municipalityCode, key.municipalityName, key.kind, yen};
+    return result;
+}
+
+QList<DepreciablePrevious> DepreciableReturn::carriedForward(const QList<DepreciableSummary> &lastYear)
+{
+    QList<DepreciablePrevious> result;
+    for (const DepreciableSummary &s : lastYear) {
+        // The name as last year's rows gave it; the unset group has none.
+        const QString name = s.municipalityCode.isEmpty() ? QString() : s.municipalityName;
+        for (int kind = 1; kind <= 6; ++kind)
+            result << DepreciablePrevious{s.municipalityCode, name, kind, s.kinds[static_cast<size_t>(kind - 1)].total};
+    }
+    return result;
+}
+
+QList<DepreciableSummary> DepreciableReturn::summarise(const QList<DepreciablePrevious> &previous,
+                                                       const QList<DepreciableRow> &all,
+                                                       const QList<DepreciableRow> &increase,
+                                                       const QList<DepreciableRow> &decrease)
+{
+    std::map<QString, DepreciableSummary, decltype(&municipalityBefore)> byCode(&municipalityBefore);
+    auto summaryOf = [&byCode](const QString &code, const QString &name) -> DepreciableSummary & {
+        DepreciableSummary &s = byCode[code];
+        s.municipalityCode = code;
+        s.municipalityName = code.isEmpty() ? UnsetMunicipality() : name;
+        return s;
+    };
+    auto lineOf = [&summaryOf](const DepreciableRow &row) -> DepreciableSummaryLine & {
+        return summaryOf(row.municipalityCode, row.municipalityName).kinds[static_cast<size_t>(row.kind - 1)];
+    };
+    for (const DepreciablePrevious &p : previous)
+        summaryOf(p.municipalityCode, p.municipalityName).kinds[static_cast<size_t>(p.kind - 1)].previous += p.yen;
+    for (const DepreciableRow &row : decrease)
         lineOf(row).decrease += row.acquisitionYen;
-    for (const DepreciableRow &row : list(assets, year, DepreciableList::Increase, municipality))
+    for (const DepreciableRow &row : increase)
         lineOf(row).increase += row.acquisitionYen;
-    for (const DepreciableRow &row : list(assets, year, DepreciableList::All, municipality)) {
+    for (const DepreciableRow &row : all) {
         DepreciableSummaryLine &line = lineOf(row);
         line.value += row.valueYen;
         line.taxable += row.taxableYen;

@@ -63,6 +63,19 @@ struct DepreciableRow
     QString municipalityCode;
     QString municipalityName;
     QString remark;               // 摘要
+
+    bool operator==(const DepreciableRow &) const = default;
+};
+
+// イ of one kind in one municipality: the 取得価額 declared for the year before.
+struct DepreciablePrevious
+{
+    QString municipalityCode;
+    QString municipalityName;
+    int kind = 0;
+    std::int64_t yen = 0;
+
+    bool operator==(const DepreciablePrevious &) const = default;
 };
 
 // One line of the 総括表: イ declared last year, ロ decreases, ハ increases, ニ = イ − ロ + ハ.
@@ -116,6 +129,15 @@ public:
                                       const QString &municipality = {});
     static QList<DepreciableSummary> summaries(const QList<DepreciableAsset> &assets, int year,
                                                const QString &municipality = {});
+    // イ computed from the assets: what was declared for the year before, valued as of its own 1 January.
+    static QList<DepreciablePrevious> previous(const QList<DepreciableAsset> &assets, int year,
+                                               const QString &municipality = {});
+    // イ taken from last year's 総括表: its ニ, per municipality and kind.
+    static QList<DepreciablePrevious> carriedForward(const QList<DepreciableSummary> &lastYear);
+    // The 総括表 from its parts: イ and the year's three lists.
+    static QList<DepreciableSummary> summarise(const QList<DepreciablePrevious> &previous,
+                                               const QList<DepreciableRow> &all, const QList<DepreciableRow> &increase,
+                                               const QList<DepreciableRow> &decrease);
 
     static QString csvHeader();
     static QString csvLine(const DepreciableRow &row, DepreciableList which);

@@ -3,6 +3,8 @@
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "export/CsvFile.h"
+#include "lib/DateFormat.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/TemplateCells.h"
 
 #include <QFileInfo>
@@ -37,6 +39,16 @@ QString thousandths(int value)
 QString municipalityText(const QString &code, const QString &name)
 {
     return code.isEmpty() ? DepreciableReturn::UnsetMunicipality() : QStringLiteral("%1（%2）").arg(name, code);
+}
+
+// 取得年月 as the lists print it: "2024/03", or "令和06/03" when dates show in
+// era style. The era is that of the month's last day, so a month an era
+// began in (January 1989) reads in the new era.
+QString acquiredText(int year, int month, bool era)
+{
+    if (!era || year <= 0 || month < 1 || month > 12)
+        return QStringLiteral("%1/%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    return FormatDateTime(QStringLiteral("ggee/mm"), EncodeDate(year, month, DaysInMonth(year, month)));
 }
 
 // Groups sort by municipality in the rows' own order; the key only has to change.
@@ -154,7 +166,7 @@ ReportTemplate DepreciableReturnReport::listTemplate(DepreciableList list)
     return t;
 }
 
-ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows, DepreciableList list)
+ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows, DepreciableList list, bool era)
 {
     std::vector<ReportColumn> columns;
     for (const char *name : {"市町村キー", "市町村", "種類キー"})
@@ -175,7 +187,7 @@ ReportTable DepreciableReturnReport::listTable(const QList<DepreciableRow> &rows
             textValue(QString::number(r.kind)), textValue(QString::number(++line)),
             textValue(DepreciableReturn::KindName(r.kind)), textValue(QString::number(r.id)), textValue(r.name),
             textValue(QString::number(r.quantity)),
-            textValue(QStringLiteral("%1/%2").arg(r.acquiredYear).arg(r.acquiredMonth, 2, 10, QLatin1Char('0'))),
+            textValue(acquiredText(r.acquiredYear, r.acquiredMonth, era)),
             yenValue(r.acquisitionYen), textValue(QString::number(r.life)),
         };
         if (list == DepreciableList::Decrease) {
@@ -324,9 +336,9 @@ report::ReportDocument DepreciableReturnReport::layoutList(const QString &dataFo
                                                            const report::ReportProgress &progress)
 {
     const QList<DepreciableRow> rows =
-        DepreciableReturn::list(DepreciableReturn::read(dataFolder), options.year, options.list, options.municipality);
+        DepreciableReturnFiling(dataFolder).list(options.year, options.list, options.municipality);
     warnUnset(options, rows);
-    ReportTable table = listTable(rows, options.list);
+    ReportTable table = listTable(rows, options.list, header.eraDisplay == 1);
     applyYear(table, header, options.year);
     return report::ReportLayout::run(listTemplate(options.list), table, fonts, progress);
 }
@@ -336,9 +348,10 @@ report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dat
                                                               report::ReportFonts &fonts,
                                                               const report::ReportProgress &progress)
 {
-    const QList<DepreciableAsset> assets = DepreciableReturn::read(dataFolder);
-    warnUnset(options, DepreciableReturn::list(assets, options.year, DepreciableList::All, options.municipality));
-    ReportTable table = summaryTable(DepreciableReturn::summaries(assets, options.year, options.municipality));
+    const DepreciableReturnYear year =
+        DepreciableReturnFiling(dataFolder).year(options.year).only(options.municipality);
+    warnUnset(options, year.all);
+    ReportTable table = summaryTable(year.summaries());
     applyYear(table, header, options.year);
     table.setVariable(QStringLiteral("jyuusyo"), headerAddress(QFileInfo(dataFolder).path()));
     return report::ReportLayout::run(summaryTemplate(), table, fonts, progress);
@@ -348,7 +361,7 @@ int DepreciableReturnReport::writeCsv(const QString &dataFolder, const Depreciab
                                       const QString &path)
 {
     const QList<DepreciableRow> rows =
-        DepreciableReturn::list(DepreciableReturn::read(dataFolder), options.year, options.list, options.municipality);
+        DepreciableReturnFiling(dataFolder).list(options.year, options.list, options.municipality);
     warnUnset(options, rows);
     QStringList lines{DepreciableReturn::csvHeader()};
     for (const DepreciableRow &row : rows)

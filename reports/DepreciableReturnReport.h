@@ -23,7 +23,8 @@ struct DepreciableReturnOptions
 };
 
 // The printed depreciable-asset return: the 種類別明細書 of each list and the
-// 総括表, a municipality per page run, and the list's rows as CSV.
+// 総括表, a municipality per page run, and the list's rows as CSV. A filed
+// year prints as it was filed (see DepreciableReturnFiling).
 class DepreciableReturnReport
 {
 public:
@@ -31,7 +32,8 @@ public:
     static report::ReportTemplate listTemplate(DepreciableList list);
     static report::ReportTemplate summaryTemplate();
 
-    static report::ReportTable listTable(const QList<DepreciableRow> &rows, DepreciableList list);
+    // `era`: 取得年月 in era style (令和06/03), as the header's EraDisplay says.
+    static report::ReportTable listTable(const QList<DepreciableRow> &rows, DepreciableList list, bool era = false);
     static report::ReportTable summaryTable(const QList<DepreciableSummary> &summaries);
 
     static report::ReportDocument layoutList(const QString &dataFolder, const ReportHeader &header,

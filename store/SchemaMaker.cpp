@@ -120,9 +120,14 @@ void SchemaMaker::runUpgradeSteps(const QString &dataFolder)
     m_appliedSteps.clear();
     for (const UpgradeStep &step : UpgradeSteps()) {
         engine::Table table;
-        openTable(table, dataFolder, step.table);
-        const bool missing = table.findField(step.testColumn) == nullptr;
-        table.close();
+        table.setDatabaseName(dataFolder);
+        table.setTableName(step.table);
+        bool missing = !table.exists();
+        if (!missing) {
+            table.open();
+            missing = table.findField(step.testColumn) == nullptr;
+            table.close();
+        }
         if (!missing)
             continue;
         execute(dataFolder, step.statement);

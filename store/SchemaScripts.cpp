@@ -240,6 +240,40 @@ USER MAJOR VERSION 1;
 )sql");
 }
 
+QString SinkokuScript()
+{
+    return QStringLiteral(R"sql(/* 償却資産申告 申告済みの年: 区分 0 申告の印, 1 全資産用, 2 増加資産用, 3 減少資産用, 4 総括表のイ */
+CREATE TABLE IF NOT EXISTS "Sinkoku"
+(
+   "年度" SMALLINT,
+   "区分" SMALLINT,
+   "行" INTEGER,
+   "市町村コード" VARCHAR(6),
+   "市町村名" VARCHAR(40),
+   "資産の種類" SMALLINT,
+   "資産コード" INTEGER,
+   "資産の名称等" VARCHAR(40),
+   "数量" INTEGER,
+   "取得年" SMALLINT,
+   "取得月" SMALLINT,
+   "取得価額" MONEY,
+   "耐用年数" SMALLINT,
+   "減価残存率" SMALLINT,
+   "価額" MONEY,
+   "特例率分子" INTEGER,
+   "特例率分母" INTEGER,
+   "課税標準額" MONEY,
+   "増加事由" SMALLINT,
+   "減少事由" SMALLINT,
+   "全部一部" SMALLINT,
+   "摘要" VARCHAR(100),
+   PRIMARY KEY ("年度", "区分", "行") COMPRESS FULL
+)
+LANGUAGE "ANSI Standard" SORT "Default Order"
+USER MAJOR VERSION 1;
+)sql");
+}
+
 const QList<UpgradeStep> &UpgradeSteps()
 {
     // The statements are kept verbatim as shipped, spacing included, so a
@@ -276,7 +310,6 @@ const QList<UpgradeStep> &UpgradeSteps()
         // The depreciable-asset return. One table per step, so a start stopped
         // between them resumes where it stopped. Null in any of them means the
         // default: the kind of the account's name, taxable, rate 1, reasons 1 and 4.
-        // No new table file: a transaction attaches every file of the folder.
         {13, QStringLiteral("daicyoA"), QStringLiteral("償却資産種類"),
          QStringLiteral("Alter Table daicyoA Add \"償却資産種類\" Smallint, add \"非課税\" Boolean, "
                         "add \"非課税根拠\" Varchar(80), add \"特例率分子\" Integer, "
@@ -287,6 +320,10 @@ const QList<UpgradeStep> &UpgradeSteps()
          QStringLiteral("Alter Table kyoten Add \"sityosonmei\" Varchar(40), add \"sityosonCD\" Varchar(6) ")},
         {16, QStringLiteral("Bumon"), QStringLiteral("BsityosonCD"),
          QStringLiteral("Alter Table Bumon Add \"Bsityosonmei\" Varchar(40), add \"BsityosonCD\" Varchar(6) ")},
+        // The filed years of the return: every row as it was printed when the
+        // year was marked as filed. A new table; its step runs when the table
+        // is not there yet.
+        {18, QStringLiteral("Sinkoku"), QStringLiteral("年度"), SinkokuScript()},
     };
     return steps;
 }

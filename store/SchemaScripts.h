@@ -10,9 +10,12 @@ namespace qpn {
 // The header table lives in the base folder, every other table in the data folder.
 QString HeadMScript();
 QString DataTablesScript();
+// The filed years of the depreciable-asset return (an upgrade step makes it).
+QString SinkokuScript();
 
 // One column upgrade: when `table` lacks `testColumn`, `statement` adds it
-// (and the columns of the same generation).
+// (and the columns of the same generation). A step whose table does not
+// exist yet creates it.
 struct UpgradeStep
 {
     int number;

@@ -1,6 +1,7 @@
 // Builds a register of ASSETS assets (default 20000) in 10 departments over 3
 // municipalities, then times the depreciable-asset return: the valuation of
-// every asset, the 全資産用 list to PDF and the 総括表 to PDF.
+// every asset, the 全資産用 list to PDF and the 総括表 to PDF, then filing the
+// year and printing it again as filed.
 //
 //   qpn_bench_depreciable [ASSETS]
 #include "engine/Database.h"
@@ -11,6 +12,7 @@
 #include "lib/DateValue.h"
 #include "platform/report/ReportFiles.h"
 #include "platform/report/ReportFonts.h"
+#include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
 #include "store/SchemaMaker.h"
 
@@ -18,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -67,10 +71,33 @@ void fillRegister(const QString &base, const QString &data, int assets)
     transaction.commit();
 }
 
-double seconds(const QElapsedTimer &timer)
+// Wall time and the processor time of the process (user + system), so a
+// figure taken on a busy machine still says what the step itself cost.
+class StepTimer
 {
-    return timer.nsecsElapsed() / 1e9;
-}
+public:
+    StepTimer() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuSeconds();
+    }
+    void print(const char *what) const
+    {
+        std::printf("%s: %.3f s wall, %.3f s CPU\n", what, m_wall.nsecsElapsed() / 1e9, cpuSeconds() - m_cpu);
+    }
+
+private:
+    static double cpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto s = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return s(usage.ru_utime) + s(usage.ru_stime);
+    }
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
 
 } // namespace
 
@@ -87,22 +114,40 @@ int main(int argc, char **argv)
     DepreciableReturnOptions options;
     options.year = 2025;
 
-    QElapsedTimer timer;
-    timer.start();
+    StepTimer timer;
     const QList<DepreciableAsset> read = DepreciableReturn::read(data);
-    std::printf("read %lld assets: %.3f s\n", static_cast<long long>(read.size()), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("read %1 assets").arg(read.size())));
     timer.restart();
     const QList<DepreciableRow> rows = DepreciableReturn::list(read, 2025, DepreciableList::All);
-    std::printf("valuation, %lld declared: %.3f s\n", static_cast<long long>(rows.size()), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("valuation, %1 declared").arg(rows.size())));
 
     report::ReportFonts fonts;
+    StepTimer whole;
     timer.restart();
     const report::ReportDocument list = DepreciableReturnReport::layoutList(data, header, options, fonts);
+    timer.print(qPrintable(QStringLiteral("全資産用 laid out, %1 pages").arg(list.pageCount())));
+    timer.restart();
     report::ReportFiles::writePdf(list, base + QStringLiteral("/list.pdf"));
-    std::printf("全資産用 to PDF, %d pages: %.3f s\n", list.pageCount(), seconds(timer));
+    timer.print("全資産用 written to PDF");
+    whole.print("全資産用 to PDF in all");
+
     timer.restart();
     const report::ReportDocument summary = DepreciableReturnReport::layoutSummary(data, header, options, fonts);
     report::ReportFiles::writePdf(summary, base + QStringLiteral("/summary.pdf"));
-    std::printf("総括表 to PDF, %d pages: %.3f s\n", summary.pageCount(), seconds(timer));
+    timer.print(qPrintable(QStringLiteral("総括表 to PDF, %1 pages").arg(summary.pageCount())));
+
+    DepreciableReturnFiling filing(data);
+    timer.restart();
+    filing.File(2025);
+    timer.print("2025 filed (every row kept, one transaction)");
+    timer.restart();
+    const report::ReportDocument filed = DepreciableReturnReport::layoutList(data, header, options, fonts);
+    report::ReportFiles::writePdf(filed, base + QStringLiteral("/filed.pdf"));
+    timer.print(qPrintable(QStringLiteral("全資産用 of the filed year to PDF, %1 pages").arg(filed.pageCount())));
+    options.year = 2026;
+    timer.restart();
+    const report::ReportDocument next = DepreciableReturnReport::layoutSummary(data, header, options, fonts);
+    report::ReportFiles::writePdf(next, base + QStringLiteral("/next.pdf"));
+    timer.print("総括表 of 2026 (イ from the filed 2025) to PDF");
     return 0;
 }

@@ -13,8 +13,9 @@ constexpr double MmPerDot = 25.4 / MeasureDpi;
 
 struct ReportFonts::Measured
 {
-    explicit Measured(const QFont &font, QPaintDevice *device) : metrics(font, device) {}
+    explicit Measured(const QFont &font, QPaintDevice *device) : metrics(font, device), height(metrics.height()) {}
     QFontMetricsF metrics;
+    double height; // dots
     QHash<QChar, double> advance; // mm
 };
 
@@ -52,10 +53,14 @@ QFont ReportFonts::qtFont(const ReportFont &font)
 
 ReportFonts::Measured &ReportFonts::measured(const ReportFont &font)
 {
+    if (m_last && font.size == m_lastFont.size && font.bold == m_lastFont.bold && font.family == m_lastFont.family)
+        return *m_last;
     const QString key = font.family + QLatin1Char('/') + QString::number(font.size) + QString(font.bold ? QStringLiteral("b") : QString());
     auto found = m_cache.find(key);
     if (found == m_cache.end())
         found = m_cache.insert(key, std::make_shared<Measured>(qtFont(font), &m_device));
+    m_lastFont = font;
+    m_last = found->get();
     return **found;
 }
 
@@ -74,7 +79,7 @@ double ReportFonts::textWidth(const ReportFont &font, const QString &text)
 
 double ReportFonts::lineHeight(const ReportFont &font)
 {
-    return measured(font).metrics.height() * MmPerDot;
+    return measured(font).height * MmPerDot;
 }
 
 QStringList ReportFonts::wrap(const ReportFont &font, const QString &text, double width, bool wordWrap)

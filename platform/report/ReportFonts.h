@@ -37,6 +37,10 @@ private:
 
     QImage m_device; // gives the metrics a printer's resolution
     QHash<QString, std::shared_ptr<Measured>> m_cache;
+    // The font asked for last: a report measures cell after cell in the same
+    // font, and building the cache key for each was a tenth of a long layout.
+    ReportFont m_lastFont;
+    Measured *m_last = nullptr;
 };
 
 } // namespace qpn::report

@@ -64,5 +64,31 @@ grep -q -- "--municipality" "$root/err" || fail "the message names --municipalit
 "$qpn" --base "$base" report disposed --csv "$root/x.csv" >/dev/null 2>&1
 check "--csv only where offered" 2 $?
 
+# --file keeps the year as printed: it prints so after the assets change, a
+# second --file with the same rows is accepted, with other rows it is refused
+# (exit 1, the output still written from what was filed), and the next year's
+# イ comes from it.
+"$qpn" --base "$base" report depreciable-assets --year 2025 --csv "$root/filed.csv" --file >"$root/out" 2>/dev/null \
+    || fail "--file"
+grep -q "2025年度を申告済みにしました。" "$root/out" || fail "--file says so: $(cat "$root/out")"
+"$qpn" --base "$base" sql "UPDATE daicyoA SET 購入価格 = 700000 WHERE ID = 1" || fail "a changed price"
+"$qpn" --base "$base" report depreciable-assets --year 2025 --csv "$root/again.csv" >/dev/null 2>&1 || fail "filed again"
+cmp -s "$root/filed.csv" "$root/again.csv" || fail "a filed year prints as filed"
+"$qpn" --base "$base" report depreciable-assets --year 2025 --csv "$root/again.csv" --file >/dev/null 2>"$root/err"
+check "--file over other rows" 1 $?
+grep -q "2025年度は申告済みです。" "$root/err" || fail "the refusal names the year: $(cat "$root/err")"
+cmp -s "$root/filed.csv" "$root/again.csv" || fail "the refused run still wrote what was filed"
+"$qpn" --base "$base" sql "UPDATE daicyoA SET 購入価格 = 400000 WHERE ID = 1" || fail "the price back"
+"$qpn" --base "$base" report depreciable-assets --year 2025 --pdf "$root/again.pdf" --file >"$root/out" 2>/dev/null
+check "--file over the same rows" 0 $?
+grep -q "2025年度は申告済みです" "$root/out" || fail "--file over the same rows says so"
+"$qpn" --base "$base" sql "UPDATE daicyoA SET 購入価格 = 900000 WHERE ID = 6" || fail "a changed price"
+"$qpn" --base "$base" report depreciable-summary --year 2026 --pdf "$root/sum26.pdf" >/dev/null 2>&1 || fail "summary 2026"
+# 全資産用 2025 filed 複合機 400 000 + フェンス 1 000 000 in 千代田区; 机 filed at 120 000 with no municipality.
+pdftotext -layout "$root/sum26.pdf" - >"$root/sum26.txt"
+grep "^ *構築物" "$root/sum26.txt" | grep -q "1,000,000" || fail "イ of フェンス from the filed year"
+grep -q "120,000" "$root/sum26.txt" || fail "イ of 机 as filed"
+grep -q "900,000" "$root/sum26.txt" && fail "イ of 机 as changed since"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "ok"

@@ -75,7 +75,7 @@ TEST(SchemaMaker, HeaderTableHasItsColumnsAndNoKey)
     }
 }
 
-TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
+TEST(SchemaMaker, EmptyFolderGetsEveryTableWithItsKey)
 {
     const RegisterFolder folder;
     makeAll(folder, {DialogButton::Yes});
@@ -92,6 +92,7 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         {"Ukeire", 2, {"ID"}},
         {"Regist", 21, {"ID"}},
         {"kyoten", 4, {"kyotenID"}},
+        {"Sinkoku", 22, {"年度", "区分", "行"}},
     };
     for (const Expected &e : tables) {
         const engine::TableSchema schema = SchemaOf(folder.data(), QString::fromUtf8(e.table));
@@ -103,8 +104,8 @@ TEST(SchemaMaker, EmptyFolderGetsTenTablesWithTheirKeys)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    // The ten data tables and the change log.
-    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
+    // The ten data tables, the filed returns and the change log.
+    EXPECT_EQ(files.size(), 12) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("Rireki.DAT")));
 
     const engine::TableSchema years = SchemaOf(folder.data(), QStringLiteral("daicyoB"));
@@ -184,11 +185,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16, 17}},
-        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16, 17}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16, 17}},
+        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16, 17, 18}},
+        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16, 17, 18}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16, 17, 18}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});

@@ -43,7 +43,7 @@ const QStringList &DataTableNames()
         QStringLiteral("Bumon"),   QStringLiteral("daicyoA"), QStringLiteral("daicyoB"),
         QStringLiteral("kamoku"),  QStringLiteral("Master1"), QStringLiteral("Master2"),
         QStringLiteral("Master3"), QStringLiteral("Ukeire"),  QStringLiteral("Regist"),
-        QStringLiteral("kyoten"),
+        QStringLiteral("kyoten"),  QStringLiteral("Sinkoku"),
     };
     return names;
 }

@@ -54,7 +54,7 @@ private:
 // A register made as start-up makes it (social-welfare accounts), with its header row.
 void MakeRegister(const RegisterFolder &folder);
 
-// The ten tables of the data folder.
+// The tables of the data folder.
 const QStringList &DataTableNames();
 
 void ExecSql(const QString &folder, const QString &sql);

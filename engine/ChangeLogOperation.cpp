@@ -14,6 +14,10 @@ ChangeLogOperation *innermost = nullptr;
 ChangeLogOperation::ChangeLogOperation(const QString &name, Kind kind, const QString &options)
     : m_name(name), m_kind(kind), m_options(options), m_outer(innermost)
 {
+    // A step of a larger operation (the batch run of `qpn calc` or of the
+    // batch form) is logged under that operation's name.
+    if (m_name.isEmpty() && m_outer)
+        m_name = m_outer->name();
     innermost = this;
 }
 

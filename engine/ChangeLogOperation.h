@@ -18,6 +18,7 @@ public:
         Bulk, // one entry per changed row, opening and closing entries
     };
 
+    // An empty name takes the enclosing operation's.
     explicit ChangeLogOperation(const QString &name, Kind kind = Kind::Edit, const QString &options = QString());
     ~ChangeLogOperation();
     ChangeLogOperation(const ChangeLogOperation &) = delete;

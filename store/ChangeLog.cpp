@@ -14,10 +14,15 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace qpn::store {
 
@@ -84,6 +89,63 @@ void readRows(const QString &dataFolder, Visit visit)
     } catch (const engine::DbFailure &failure) {
         throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
     }
+}
+
+// Walks the chain over the stored bytes, without building texts: the
+// canonical form of engine::changelog::CanonicalForm, hashed as it is read.
+// Calls back with each entry's number, stored hash and whether its number
+// and hash are in step with the entries before it.
+template<typename Visit>
+void walkChain(const QString &dataFolder, Visit visit)
+{
+    const engine::DbHandle db(logPath(dataFolder), false, false);
+    QStringList quoted;
+    for (const QString &column : changelog::Columns())
+        quoted << engine::QuoteId(column);
+    sqlite3_stmt *rows = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY \"No\"")
+                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db.get(), sql.constData(), int(sql.size()), &rows, nullptr) != SQLITE_OK)
+        db.fail(sqlite3_errcode(db.get()));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(rows, &sqlite3_finalize);
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    QByteArray previous;
+    QByteArray escaped;
+    const auto add = [&](const char *bytes, int size) {
+        const QByteArrayView view(bytes, size);
+        if (!view.contains('\\') && !view.contains('\n')) {
+            sha.addData(view);
+        } else {
+            escaped = view.toByteArray();
+            escaped.replace("\\", "\\\\");
+            escaped.replace("\n", "\\n");
+            sha.addData(escaped);
+        }
+        sha.addData(QByteArrayView("\n", 1));
+    };
+    qint64 expected = 1;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        const qint64 number = sqlite3_column_int64(rows, 0);
+        sha.reset();
+        add(previous.constData(), int(previous.size()));
+        const QByteArray numberText = QByteArray::number(number);
+        add(numberText.constData(), int(numberText.size()));
+        for (int column = 1; column <= 10; ++column) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(rows, column));
+            add(text ? text : "", sqlite3_column_bytes(rows, column));
+        }
+        const QByteArray computed = sha.result().toHex();
+        const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(rows, 11));
+        const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
+        const bool inStep = number == expected && storedHash == computed;
+        visit(number, storedHash, inStep);
+        previous = storedHash.toByteArray();
+        ++expected;
+    }
+    if (rc != SQLITE_DONE)
+        db.fail(rc);
 }
 
 bool keyHasAsset(const QString &key, int asset)
@@ -165,32 +227,33 @@ ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vect
         result.message = missingMessage(dataFolder);
         return result;
     }
-    qint64 expected = 1;
-    QString previous;
     std::optional<qint64> mismatch;
     std::map<qint64, QString> seen; // the anchored entries' stored hashes
     std::map<qint64, QString> wanted;
     for (const ChangeLogAnchor &anchor : anchors)
         wanted[anchor.number] = anchor.hash.toLower();
-    readRows(dataFolder, [&](const changelog::Record &record) {
-        ++result.count;
-        result.lastHash = record.hash;
-        if (wanted.count(record.number))
-            seen[record.number] = record.hash;
-        if (mismatch)
-            return;
-        // A number out of step is an entry removed or inserted before it.
-        if (record.number != expected || changelog::ComputeHash(previous, record) != record.hash) {
-            mismatch = expected;
-            return;
-        }
-        if (expected == 1 && firstHash && !firstHash->isEmpty() && *firstHash != record.hash) {
-            mismatch = 1; // a log put in the place of the one the register started
-            return;
-        }
-        previous = record.hash;
-        ++expected;
-    });
+    QByteArray lastHash;
+    try {
+        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, bool inStep) {
+            ++result.count;
+            if (!wanted.empty() && wanted.count(number))
+                seen[number] = QString::fromLatin1(hash);
+            lastHash = hash.toByteArray();
+            if (mismatch)
+                return;
+            // A number out of step is an entry removed or inserted before it.
+            if (!inStep) {
+                mismatch = result.count;
+                return;
+            }
+            // A log put in the place of the one the register started.
+            if (number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != hash)
+                mismatch = 1;
+        });
+    } catch (const engine::DbFailure &failure) {
+        throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
+    }
+    result.lastHash = QString::fromLatin1(lastHash);
     if (!mismatch && result.count == 0 && firstHash)
         mismatch = 1; // emptied
     for (const auto &[number, hash] : wanted) {

@@ -104,7 +104,7 @@ TEST(SchemaMaker, EmptyFolderGetsEveryTableWithItsKey)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    // The ten data tables, the filed returns and the change log.
+    // The data tables and the change log.
     EXPECT_EQ(files.size(), 12) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("Rireki.DAT")));
 

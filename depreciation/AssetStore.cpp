@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
+#include "engine/RowReader.h"
 #include "engine/Table.h"
 #include "lib/Dialogs.h"
 
@@ -20,25 +21,25 @@ namespace qpn {
 namespace {
 
 // Reading a column into a record member by the member's type.
-void Read(const engine::Field &field, std::optional<int> &value)
+void Read(const engine::RowReader &reader, int column, std::optional<int> &value)
 {
-    value = field.isNull() ? std::nullopt : std::optional<int>(field.asInteger());
+    value = reader.isNull(column) ? std::nullopt : std::optional<int>(int(reader.integer(column)));
 }
-void Read(const engine::Field &field, std::optional<double> &value)
+void Read(const engine::RowReader &reader, int column, std::optional<double> &value)
 {
-    value = field.isNull() ? std::nullopt : std::optional<double>(field.asFloat());
+    value = reader.isNull(column) ? std::nullopt : std::optional<double>(reader.real(column));
 }
-void Read(const engine::Field &field, std::optional<Currency> &value)
+void Read(const engine::RowReader &reader, int column, std::optional<Currency> &value)
 {
-    value = field.isNull() ? std::nullopt : std::optional<Currency>(field.asCurrency());
+    value = reader.isNull(column) ? std::nullopt : std::optional<Currency>(reader.money(column));
 }
-void Read(const engine::Field &field, std::optional<QDate> &value)
+void Read(const engine::RowReader &reader, int column, std::optional<QDate> &value)
 {
-    value = field.isNull() ? std::nullopt : std::optional<QDate>(ToQDate(field.asDateTime()));
+    value = reader.isNull(column) ? std::nullopt : std::optional<QDate>(reader.date(column));
 }
-void Read(const engine::Field &field, QString &value)
+void Read(const engine::RowReader &reader, int column, QString &value)
 {
-    value = field.asString();
+    value = reader.text(column);
 }
 
 QVariant ToVariant(const std::optional<int> &value)
@@ -131,19 +132,22 @@ void VisitRowColumns(Row &r, Visit &&visit)
     visit(QStringLiteral("国補期首調整２３"), r.国補期首調整２３);
 }
 
-// The columns whose values differ between two records, with the new values.
-// Both walks visit the same columns in the same order.
+// The columns whose values differ between two records, by their place in
+// the walk, with the new values. Both walks visit the same columns in the
+// same order.
 template <typename Record, typename VisitColumns>
-std::vector<std::pair<QString, QVariant>> Changes(const Record &before, const Record &after, VisitColumns visitColumns)
+std::vector<std::pair<size_t, QVariant>> Changes(const Record &before, const Record &after, VisitColumns visitColumns)
 {
     std::vector<const void *> old;
+    old.reserve(40);
     visitColumns(before, [&](const QString &, const auto &value) { old.push_back(&value); });
-    std::vector<std::pair<QString, QVariant>> changes;
+    std::vector<std::pair<size_t, QVariant>> changes;
     size_t i = 0;
-    visitColumns(after, [&](const QString &name, const auto &value) {
-        const auto &was = *static_cast<const std::decay_t<decltype(value)> *>(old[i++]);
+    visitColumns(after, [&](const QString &, const auto &value) {
+        const auto &was = *static_cast<const std::decay_t<decltype(value)> *>(old[i]);
         if (!(was == value))
-            changes.emplace_back(name, ToVariant(value));
+            changes.emplace_back(i, ToVariant(value));
+        ++i;
     });
     return changes;
 }
@@ -172,12 +176,10 @@ std::unique_ptr<engine::Query> AssetStore::query(const QString &sql) const
 
 std::vector<int> AssetStore::assetIds() const
 {
-    const auto q = query(QStringLiteral("select ID from daicyoA order by ID"));
-    q->open();
+    engine::RowReader q(m_database, m_session, QStringLiteral("select ID from daicyoA order by ID"));
     std::vector<int> ids;
-    const engine::Field &id = q->fieldByName(QStringLiteral("ID"));
-    for (q->first(); !q->eof(); q->next())
-        ids.push_back(id.asInteger());
+    while (q.next())
+        ids.push_back(int(q.integer(0)));
     return ids;
 }
 
@@ -193,21 +195,22 @@ QString ColumnList(const QStringList &keys, VisitColumns visitColumns)
     return names.join(QStringLiteral(", "));
 }
 
-// Reads the current row of a query into a record, the fields in walk order.
+// Reads the current row into a record; the walk's columns follow the
+// `first` key columns of the select list.
 template <typename Record, typename VisitColumns>
-void ReadColumns(const std::vector<const engine::Field *> &fields, Record &record, VisitColumns visitColumns)
+void ReadColumns(const engine::RowReader &reader, int first, Record &record, VisitColumns visitColumns)
 {
-    size_t i = 0;
-    visitColumns(record, [&](const QString &, auto &value) { Read(*fields[i++], value); });
+    int column = first;
+    visitColumns(record, [&](const QString &, auto &value) { Read(reader, column++, value); });
 }
 
-// The fields of a query in walk order, looked up once.
+// The fields of a dataset in walk order, looked up once.
 template <typename Record, typename VisitColumns>
-std::vector<const engine::Field *> FieldsOf(const engine::Query &query, VisitColumns visitColumns)
+std::vector<engine::Field *> FieldsOf(const engine::Dataset &dataset, VisitColumns visitColumns)
 {
-    std::vector<const engine::Field *> fields;
+    std::vector<engine::Field *> fields;
     Record record;
-    visitColumns(record, [&](const QString &name, auto &) { fields.push_back(&query.fieldByName(name)); });
+    visitColumns(record, [&](const QString &name, auto &) { fields.push_back(&dataset.fieldByName(name)); });
     return fields;
 }
 
@@ -219,46 +222,41 @@ std::vector<AssetData> AssetStore::load(int firstId, int lastId) const
     return load(firstId, lastId, orphans);
 }
 
+// The rows are read once, front to back, straight into the records.
 std::vector<AssetData> AssetStore::load(int firstId, int lastId, std::vector<int> &markedOrphans) const
 {
     std::vector<AssetData> assets;
     static const QString assetColumns = ColumnList<AssetRecord>({QStringLiteral("ID")}, AssetColumns);
-    const auto a = query(QStringLiteral("select %1 from daicyoA where ID >= :A and ID <= :B order by ID").arg(assetColumns));
-    a->setParam(QStringLiteral("A"), firstId);
-    a->setParam(QStringLiteral("B"), lastId);
-    a->open();
-    std::map<int, size_t> indexOf;
     {
-        const engine::Field &id = a->fieldByName(QStringLiteral("ID"));
-        const auto fields = FieldsOf<AssetRecord>(*a, AssetColumns);
-        for (a->first(); !a->eof(); a->next()) {
+        engine::RowReader a(m_database, m_session,
+                            QStringLiteral("select %1 from daicyoA where ID >= :A and ID <= :B order by ID").arg(assetColumns));
+        a.setParam(QStringLiteral("A"), firstId);
+        a.setParam(QStringLiteral("B"), lastId);
+        while (a.next()) {
             AssetData data;
-            data.asset.ID = id.asInteger();
-            ReadColumns(fields, data.asset, AssetColumns);
-            indexOf[data.asset.ID] = assets.size();
+            data.asset.ID = int(a.integer(0));
+            ReadColumns(a, 1, data.asset, AssetColumns);
             assets.push_back(std::move(data));
         }
     }
-    a->close();
-
+    // Both results come in ID order: each year row's asset is the current one
+    // or a later one.
     static const QString rowColumns = ColumnList<YearRow>({QStringLiteral("ID"), QStringLiteral("Sub")}, RowColumns);
-    const auto b = query(
-        QStringLiteral("select %1 from daicyoB where ID >= :A and ID <= :B order by ID, Sub").arg(rowColumns));
-    b->setParam(QStringLiteral("A"), firstId);
-    b->setParam(QStringLiteral("B"), lastId);
-    b->open();
-    const engine::Field &id = b->fieldByName(QStringLiteral("ID"));
-    const engine::Field &sub = b->fieldByName(QStringLiteral("Sub"));
-    const auto fields = FieldsOf<YearRow>(*b, RowColumns);
-    for (b->first(); !b->eof(); b->next()) {
+    engine::RowReader b(m_database, m_session,
+                        QStringLiteral("select %1 from daicyoB where ID >= :A and ID <= :B order by ID, Sub").arg(rowColumns));
+    b.setParam(QStringLiteral("A"), firstId);
+    b.setParam(QStringLiteral("B"), lastId);
+    size_t owner = 0;
+    while (b.next()) {
         YearRow row;
-        row.ID = id.asInteger();
-        row.Sub = sub.asInteger();
+        row.ID = int(b.integer(0));
+        row.Sub = int(b.integer(1));
         row.storedSub = row.Sub;
-        ReadColumns(fields, row, RowColumns);
-        const auto owner = indexOf.find(row.ID);
-        if (owner != indexOf.end())
-            assets[owner->second].rows.push_back(std::move(row));
+        ReadColumns(b, 2, row, RowColumns);
+        while (owner < assets.size() && assets[owner].asset.ID < row.ID)
+            ++owner;
+        if (owner < assets.size() && assets[owner].asset.ID == row.ID)
+            assets[owner].rows.push_back(std::move(row));
         else if (row.F1 && (markedOrphans.empty() || markedOrphans.back() != row.ID))
             markedOrphans.push_back(row.ID);
     }
@@ -285,6 +283,14 @@ engine::Table &AssetStore::table(std::unique_ptr<engine::Table> &slot, const QSt
             opened->setRange({0}, {0});
         opened->open();
         slot = std::move(opened);
+        // Each save sets fields by their place in the walk, looked up once.
+        if (name == QLatin1String("daicyoB")) {
+            m_rowFields = FieldsOf<YearRow>(*slot, RowColumns);
+            m_rowId = &slot->fieldByName(QStringLiteral("ID"));
+            m_rowSub = &slot->fieldByName(QStringLiteral("Sub"));
+        } else {
+            m_assetFields = FieldsOf<AssetRecord>(*slot, AssetColumns);
+        }
     }
     return *slot;
 }
@@ -305,10 +311,10 @@ int AssetStore::save(const AssetData &before, const AssetData &after, bool withA
 
 namespace {
 
-void SetFields(engine::Dataset &dataset, const std::vector<std::pair<QString, QVariant>> &changes)
+void SetFields(const std::vector<engine::Field *> &fields, const std::vector<std::pair<size_t, QVariant>> &changes)
 {
-    for (const auto &[name, value] : changes)
-        dataset.fieldByName(name).setValue(value);
+    for (const auto &[column, value] : changes)
+        fields[column]->setValue(value);
 }
 
 // Positions the year rows of an asset on the row of a Sub.
@@ -332,7 +338,7 @@ void AssetStore::saveAsset(const AssetRecord &before, const AssetRecord &after)
             return;
     }
     assets.edit();
-    SetFields(assets, changes);
+    SetFields(m_assetFields, changes);
     assets.post();
 }
 
@@ -367,9 +373,11 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
     if (deletions.empty() && updates.empty() && inserts.empty())
         return 0;
 
-    // Showing the asset's rows afresh also picks up rows changed by others.
+    // Showing the asset's rows afresh also picks up rows changed by others;
+    // rows only appended (a first calculation) need no stored row shown.
     engine::Table &rows = table(m_rows, QStringLiteral("daicyoB"));
-    rows.setRange({assetId}, {assetId});
+    if (!deletions.empty() || !updates.empty())
+        rows.setRange({assetId}, {assetId});
     int dropped = 0;
     const auto write = [&](const YearRow &row, const auto &action) {
         try {
@@ -392,26 +400,28 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
             continue;
         const auto old = stored.find(*row->storedSub);
         const YearRow blank;
-        auto changes = Changes(old != stored.end() ? *old->second : blank, *row, RowColumns);
-        if (row->Sub != *row->storedSub)
-            changes.emplace_back(QStringLiteral("Sub"), row->Sub);
-        if (changes.empty())
+        const auto changes = Changes(old != stored.end() ? *old->second : blank, *row, RowColumns);
+        const bool renumbered = row->Sub != *row->storedSub;
+        if (changes.empty() && !renumbered)
             continue;
         write(*row, [&] {
             rows.edit();
-            SetFields(rows, changes);
+            SetFields(m_rowFields, changes);
+            if (renumbered)
+                m_rowSub->setAsInteger(row->Sub);
             rows.post();
         });
     }
     for (const YearRow *row : inserts) {
         write(*row, [&] {
             rows.append();
-            rows.fieldByName(QStringLiteral("ID")).setAsInteger(row->ID);
-            rows.fieldByName(QStringLiteral("Sub")).setAsInteger(row->Sub);
-            VisitRowColumns(*row, [&](const QString &name, const auto &value) {
-                const QVariant v = ToVariant(value);
-                if (v.isValid())
-                    rows.fieldByName(name).setValue(v);
+            m_rowId->setAsInteger(row->ID);
+            m_rowSub->setAsInteger(row->Sub);
+            size_t column = 0;
+            VisitRowColumns(*row, [&](const QString &, const auto &value) {
+                if (value)
+                    m_rowFields[column]->setValue(ToVariant(value));
+                ++column;
             });
             rows.post();
         });

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace qpn::engine {
+class Field;
 class Query;
 class Table;
 }
@@ -75,6 +76,11 @@ private:
     QString m_session;
     std::unique_ptr<engine::Table> m_assets; // daicyoA in key order
     std::unique_ptr<engine::Table> m_rows;   // daicyoB, ranged to the asset being saved
+    // The tables' fields in the order of the column walks.
+    std::vector<engine::Field *> m_assetFields;
+    std::vector<engine::Field *> m_rowFields;
+    engine::Field *m_rowId = nullptr;
+    engine::Field *m_rowSub = nullptr;
 };
 
 } // namespace qpn

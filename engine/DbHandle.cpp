@@ -61,6 +61,16 @@ int DbHandle::changes() const
     return sqlite3_changes(m_db);
 }
 
+void DbHandle::setTriggersEnabled(bool on)
+{
+    if (on == m_triggersEnabled)
+        return;
+    const int rc = sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    m_triggersEnabled = on;
+}
+
 void DbHandle::setBusyTimeout(int ms) const
 {
     sqlite3_busy_timeout(m_db, ms);

@@ -26,6 +26,11 @@ public:
     // While set, the checking triggers let values through: they come from a
     // cursor that has checked them already.
     void setTrustedWrites(bool on) { m_trustedWrites = on; }
+    // Switches the connection's triggers on or off. A switch makes SQLite
+    // prepare the connection's statements again, so writers switch lazily:
+    // trusted writes turn them off and leave them off, and any statement of
+    // the dialect but a SELECT turns them on again (FolderConnection).
+    void setTriggersEnabled(bool on);
 
     // Throws DbFailure carrying the connection's last error.
     [[noreturn]] void fail(int rc) const;
@@ -33,13 +38,20 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     bool m_trustedWrites = false;
+    bool m_triggersEnabled = true;
 };
 
 // Sets trusted writes for a scope.
 class TrustedWrites
 {
 public:
-    explicit TrustedWrites(DbHandle &db) : m_db(db) { m_db.setTrustedWrites(true); }
+    explicit TrustedWrites(DbHandle &db) : m_db(db)
+    {
+        m_db.setTrustedWrites(true);
+        // A checking trigger costs a sub-program and a statement journal per
+        // row even when it lets the row through.
+        m_db.setTriggersEnabled(false);
+    }
     ~TrustedWrites() { m_db.setTrustedWrites(false); }
     TrustedWrites(const TrustedWrites &) = delete;
     TrustedWrites &operator=(const TrustedWrites &) = delete;

@@ -150,6 +150,12 @@ QString DbStatement::text(int column) const
     return QString::fromUtf8(data, size);
 }
 
+QByteArrayView DbStatement::utf8(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
+}
+
 QVariant DbStatement::storage(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

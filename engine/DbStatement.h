@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -38,6 +39,8 @@ public:
     qint64 int64(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The stored text's UTF-8 bytes, valid until the next step or reset.
+    QByteArrayView utf8(int column) const;
     QVariant storage(int column) const; // by the stored value's own type
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/Field.h"
 
+#include "engine/FieldValue.h"
+
 #include "engine/Dataset.h"
 #include "engine/EngineError.h"
 #include "engine/EngineText.h"
@@ -27,6 +29,116 @@ int roundEven(long double value)
 }
 
 } // namespace
+
+namespace fieldvalue {
+
+int AsInteger(const ColumnDef &column, const QVariant &v, const QString &table)
+{
+    if (!v.isValid())
+        return 0;
+    switch (column.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: return v.toInt();
+    case FieldType::Boolean: return v.toBool() ? 1 : 0;
+    case FieldType::Float: return roundEven(v.toDouble());
+    case FieldType::Money: return roundEven(v.value<Currency>().toLongDouble());
+    case FieldType::Date:
+    case FieldType::DateTime: return int(std::floor(AsDateTime(column, v, table)));
+    case FieldType::Char:
+    case FieldType::Memo: {
+        bool ok = false;
+        const int parsed = v.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), column.name, table}));
+        return parsed;
+    }
+    }
+    return 0;
+}
+
+double AsFloat(const ColumnDef &column, const QVariant &v, const QString &table)
+{
+    if (!v.isValid())
+        return 0;
+    switch (column.type) {
+    case FieldType::Money: return double(v.value<Currency>().toLongDouble());
+    case FieldType::Date:
+    case FieldType::DateTime: return AsDateTime(column, v, table);
+    case FieldType::Boolean: return v.toBool() ? 1 : 0;
+    case FieldType::Char:
+    case FieldType::Memo: {
+        bool ok = false;
+        const double parsed = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), column.name, table}));
+        return parsed;
+    }
+    default: return v.toDouble();
+    }
+}
+
+Currency AsCurrency(const ColumnDef &column, const QVariant &v, const QString &table)
+{
+    if (!v.isValid())
+        return Currency();
+    switch (column.type) {
+    case FieldType::Money: return v.value<Currency>();
+    case FieldType::SmallInt:
+    case FieldType::Integer: return Currency::fromYen(v.toInt());
+    case FieldType::Char:
+    case FieldType::Memo:
+        try {
+            return ParseCurrency(v.toString());
+        } catch (const std::invalid_argument &) {
+            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), column.name, table}));
+        }
+    default: return ToUnits(AsFloat(column, v, table));
+    }
+}
+
+DateTime AsDateTime(const ColumnDef &column, const QVariant &v, const QString &table)
+{
+    if (!v.isValid())
+        return 0;
+    switch (column.type) {
+    case FieldType::Date: return FromQDate(v.toDate());
+    case FieldType::DateTime: return fromDateTime(v.toDateTime());
+    case FieldType::Char:
+    case FieldType::Memo: {
+        const QDateTime parsed = codec::ParseDateText(v.toString());
+        if (!parsed.isValid())
+            throw EngineError(EngineMessage(text::NotDate, {v.toString(), column.name, table}));
+        return fromDateTime(parsed);
+    }
+    default: return AsFloat(column, v, table);
+    }
+}
+
+QString AsString(const ColumnDef &column, const QVariant &v)
+{
+    if (!v.isValid())
+        return QString();
+    switch (column.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: return QString::number(v.toInt());
+    case FieldType::Float: return PlainText(v.toDouble());
+    case FieldType::Money: return PlainText(v.value<Currency>());
+    case FieldType::Boolean: return PlainText(v.toBool());
+    case FieldType::Date: return DateToText(FromQDate(v.toDate()));
+    case FieldType::DateTime: {
+        const QDateTime dateTime = v.toDateTime();
+        const QString date = DateToText(FromQDate(dateTime.date()));
+        if (dateTime.time() == QTime(0, 0))
+            return date;
+        return date + u' ' + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case FieldType::Char:
+    case FieldType::Memo: return v.toString();
+    }
+    return QString();
+}
+
+} // namespace fieldvalue
 
 Field::Field(Dataset &dataset, const ColumnDef &definition, int index)
     : m_dataset(dataset)
@@ -59,27 +171,27 @@ void Field::setValue(const QVariant &value)
 
 int Field::asInteger() const
 {
-    const QVariant v = value();
-    if (!v.isValid())
-        return 0;
-    switch (dataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer: return v.toInt();
-    case FieldType::Boolean: return v.toBool() ? 1 : 0;
-    case FieldType::Float: return roundEven(v.toDouble());
-    case FieldType::Money: return roundEven(v.value<Currency>().toLongDouble());
-    case FieldType::Date:
-    case FieldType::DateTime: return int(std::floor(asDateTime()));
-    case FieldType::Char:
-    case FieldType::Memo: {
-        bool ok = false;
-        const int parsed = v.toString().trimmed().toInt(&ok);
-        if (!ok)
-            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), fieldName(), m_dataset.displayName()}));
-        return parsed;
-    }
-    }
-    return 0;
+    return fieldvalue::AsInteger(m_definition, value(), m_dataset.displayName());
+}
+
+double Field::asFloat() const
+{
+    return fieldvalue::AsFloat(m_definition, value(), m_dataset.displayName());
+}
+
+Currency Field::asCurrency() const
+{
+    return fieldvalue::AsCurrency(m_definition, value(), m_dataset.displayName());
+}
+
+DateTime Field::asDateTime() const
+{
+    return fieldvalue::AsDateTime(m_definition, value(), m_dataset.displayName());
+}
+
+QString Field::asString() const
+{
+    return fieldvalue::AsString(m_definition, value());
 }
 
 void Field::setAsInteger(int value)
@@ -87,51 +199,9 @@ void Field::setAsInteger(int value)
     setValue(QVariant(value));
 }
 
-double Field::asFloat() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return 0;
-    switch (dataType()) {
-    case FieldType::Money: return double(v.value<Currency>().toLongDouble());
-    case FieldType::Date:
-    case FieldType::DateTime: return asDateTime();
-    case FieldType::Boolean: return v.toBool() ? 1 : 0;
-    case FieldType::Char:
-    case FieldType::Memo: {
-        bool ok = false;
-        const double parsed = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), fieldName(), m_dataset.displayName()}));
-        return parsed;
-    }
-    default: return v.toDouble();
-    }
-}
-
 void Field::setAsFloat(double value)
 {
     setValue(QVariant(value));
-}
-
-Currency Field::asCurrency() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return Currency();
-    switch (dataType()) {
-    case FieldType::Money: return v.value<Currency>();
-    case FieldType::SmallInt:
-    case FieldType::Integer: return Currency::fromYen(v.toInt());
-    case FieldType::Char:
-    case FieldType::Memo:
-        try {
-            return ParseCurrency(v.toString());
-        } catch (const std::invalid_argument &) {
-            throw EngineError(EngineMessage(text::NotNumber, {v.toString(), fieldName(), m_dataset.displayName()}));
-        }
-    default: return ToUnits(asFloat());
-    }
 }
 
 void Field::setAsCurrency(Currency value)
@@ -139,53 +209,9 @@ void Field::setAsCurrency(Currency value)
     setValue(QVariant::fromValue(value));
 }
 
-DateTime Field::asDateTime() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return 0;
-    switch (dataType()) {
-    case FieldType::Date: return FromQDate(v.toDate());
-    case FieldType::DateTime: return fromDateTime(v.toDateTime());
-    case FieldType::Char:
-    case FieldType::Memo: {
-        const QDateTime parsed = codec::ParseDateText(v.toString());
-        if (!parsed.isValid())
-            throw EngineError(EngineMessage(text::NotDate, {v.toString(), fieldName(), m_dataset.displayName()}));
-        return fromDateTime(parsed);
-    }
-    default: return asFloat();
-    }
-}
-
 void Field::setAsDateTime(DateTime value)
 {
     setValue(QVariant(double(value)));
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (!v.isValid())
-        return QString();
-    switch (dataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer: return QString::number(v.toInt());
-    case FieldType::Float: return PlainText(v.toDouble());
-    case FieldType::Money: return PlainText(v.value<Currency>());
-    case FieldType::Boolean: return PlainText(v.toBool());
-    case FieldType::Date: return DateToText(FromQDate(v.toDate()));
-    case FieldType::DateTime: {
-        const QDateTime dateTime = v.toDateTime();
-        const QString date = DateToText(FromQDate(dateTime.date()));
-        if (dateTime.time() == QTime(0, 0))
-            return date;
-        return date + u' ' + dateTime.time().toString(QStringLiteral("HH:mm:ss"));
-    }
-    case FieldType::Char:
-    case FieldType::Memo: return v.toString();
-    }
-    return QString();
 }
 
 void Field::setAsString(const QString &text)

@@ -26,6 +26,14 @@ namespace {
 // (values written into them) must not make the caches grow without end.
 constexpr size_t MaxCachedStatements = 64;
 
+// Pages of a table file a transaction may change before SQLite writes them
+// to the file ahead of the commit (64 MB of 4 KB pages); the batch run's
+// commits stay well under it.
+constexpr int SpillPages = 16384;
+// Pages of a table file kept after use (16 MB rather than SQLite's 2 MB): a
+// batch run reads a slice of assets and then writes the same pages.
+constexpr int CacheKilobytes = 16384;
+
 // The connection's main database: an empty file in the folder of the tables,
 // never written. SQLite names the super-journal of a transaction over several
 // table files after it, so that journal lies beside the tables and outlives a
@@ -175,24 +183,62 @@ int FolderConnection::lockWaitMs() const
     return session ? session->lockWaitMs() : 100;
 }
 
-QString FolderConnection::pin(const QString &path, const QString &displayName)
+QString FolderConnection::pin(const QString &path, const QString &displayName, Hold hold)
 {
     Attachment &file = m_files[path];
     if (file.schemaName.isEmpty())
         file.schemaName = QStringLiteral("f%1").arg(m_nextSchema++);
-    if (!file.attached) {
-        // A file joins the connection when first used, inside a transaction
-        // too; a full connection first lets go of the files nobody uses and
-        // the open transaction has not touched.
-        if (attachedCount() >= maxAttached()) {
-            detachUnused();
-            if (attachedCount() >= maxAttached())
-                throw EngineError(EngineMessage(text::TooManyFiles, {displayName}));
-        }
-        attach(path, file, displayName);
-    }
+    if (!file.attached)
+        attachWithRoom(path, file, displayName);
     ++file.pins;
+    if (hold == Hold::Cursor)
+        ++file.cursorPins;
     return file.schemaName;
+}
+
+void FolderConnection::ensureAttached(const QString &path, const QString &displayName)
+{
+    const auto found = m_files.find(path);
+    if (found != m_files.end() && !found->second.attached)
+        attachWithRoom(path, found->second, displayName);
+}
+
+// A file joins the connection when first used, inside a transaction too; a
+// full connection first lets go of the files nobody uses, then of the files
+// only idle cursors hold. The files the open transaction has touched stay:
+// SQLite refuses to let them go.
+void FolderConnection::attachWithRoom(const QString &path, Attachment &file, const QString &displayName)
+{
+    if (attachedCount() >= maxAttached()) {
+        detachUnused();
+        if (attachedCount() >= maxAttached() && !detachIdle()) {
+            // Beyond what any operation of the program touches at once.
+            const QString detail = EngineMessage(text::TooManyFiles, {displayName});
+            throw EngineError(QStringLiteral("一つの処理で同時に使えるテーブルは%1個までです。（テーブル：%2）")
+                                      .arg(maxAttached())
+                                      .arg(displayName)
+                                  + u'\n' + detail,
+                              EngineError::Cause::Engine, ErrorContext{displayName, path, 0, {}, detail});
+        }
+    }
+    attach(path, file, displayName);
+}
+
+bool FolderConnection::detachIdle()
+{
+    for (auto &[path, file] : m_files) {
+        if (!file.attached || file.pins != file.cursorPins)
+            continue;
+        try {
+            m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(QuoteId(file.schemaName)));
+        } catch (const DbFailure &) {
+            continue; // held by the open transaction
+        }
+        file.attached = false;
+        file.schema.reset();
+        return true;
+    }
+    return false;
 }
 
 int FolderConnection::maxAttached() const
@@ -221,10 +267,14 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
         // SQLite changes neither setting inside a transaction; a file attached
         // there keeps the defaults, which are the same (rollback journal,
         // full sync) for the files we create.
-        if (!m_inTransaction) {
-            const QString s = QuoteId(file.schemaName);
+        const QString s = QuoteId(file.schemaName);
+        if (!m_inTransaction)
             m_db.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL").arg(s));
-        }
+        // Changed pages stay in memory until the commit, up to a bound: a
+        // page spilled earlier costs a sync of the journal and takes the
+        // file's exclusive lock, shutting readers out for the rest of the
+        // transaction.
+        m_db.exec(QStringLiteral("PRAGMA %1.cache_spill=%2; PRAGMA %1.cache_size=%3").arg(s).arg(SpillPages).arg(-CacheKilobytes));
         tablefile::ReadSchema(m_db.get(), file.schemaName, displayName);
     } catch (...) {
         try {
@@ -243,13 +293,15 @@ void FolderConnection::attach(const QString &path, Attachment &file, const QStri
     }
 }
 
-void FolderConnection::unpin(const QString &path)
+void FolderConnection::unpin(const QString &path, Hold hold)
 {
     const auto found = m_files.find(path);
     if (found == m_files.end())
         return;
     if (found->second.pins > 0)
         --found->second.pins;
+    if (hold == Hold::Cursor && found->second.cursorPins > 0)
+        --found->second.cursorPins;
     if (found->second.pins == 0 && !m_inTransaction)
         detachUnused();
     // Inside a transaction the file stays attached until it ends (or until a
@@ -338,6 +390,11 @@ std::shared_ptr<const Translation> FolderConnection::translation(const QString &
             throw;
         }
     }
+    // A statement that writes meets the tables' triggers (the checks of the
+    // values, and any rule a table keeps in a trigger), which the cursors'
+    // trusted writes may have switched off.
+    if (cached->kind != StatementKind::Select)
+        m_db.setTriggersEnabled(true);
     return cached;
 }
 

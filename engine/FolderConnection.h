@@ -33,9 +33,13 @@ public:
 // attached. Everything a session does in one folder goes through it, so a
 // transaction spans every table of the folder: SQLite commits several
 // attached files atomically through a super-journal beside the main file.
-// A file is attached when first used, inside a transaction too, and let go
-// when no cursor uses it and no transaction holds it; only the files one
-// transaction touches count against SQLite's limit of attached files.
+// A file is attached when first used, inside a transaction too. SQLite
+// attaches at most ten files to a connection, so attachments are a cache: an
+// open table cursor keeps its file's schema name but not its attachment, and
+// gets it back (ensureAttached) before each use; a full connection lets go of
+// a file no statement is running on and the open transaction has not
+// touched. A folder may so hold any number of tables, all open at once; only
+// the files one transaction touches count against the limit.
 class FolderConnection : public std::enable_shared_from_this<FolderConnection>
 {
 public:
@@ -54,10 +58,17 @@ public:
     int lockRetryCount() const;
     int lockWaitMs() const;
 
+    // Who holds a file: a statement being run keeps it attached until it
+    // lets go; an open cursor only keeps its schema name, and calls
+    // ensureAttached before it runs its own statements.
+    enum class Hold { Statement, Cursor };
     // Attaches a table's file while anyone uses it; returns its schema name
-    // ("f1") and checks that the file is a table of ours.
-    QString pin(const QString &path, const QString &displayName);
-    void unpin(const QString &path);
+    // ("f1", the same for the file as long as the connection lives) and
+    // checks that the file is a table of ours.
+    QString pin(const QString &path, const QString &displayName, Hold hold = Hold::Statement);
+    void unpin(const QString &path, Hold hold = Hold::Statement);
+    // Attaches a pinned file again if a full connection let go of it.
+    void ensureAttached(const QString &path, const QString &displayName);
     bool isAttached(const QString &path) const;
     // The file of a table of the folder by name (see tablefile::Locate).
     QString locate(const QString &tableName) const;
@@ -127,15 +138,19 @@ private:
     struct Attachment
     {
         QString schemaName;
-        int pins = 0;
+        int pins = 0;       // every holder
+        int cursorPins = 0; // of them, open cursors
         bool attached = false;
         std::optional<TableSchema> schema; // as read since it was attached
         quint64 schemaGeneration = 0;
     };
 
     void detachUnused();
+    // Lets go of files only open cursors hold, until one place is free.
+    bool detachIdle();
     int attachedCount() const;
     int maxAttached() const;
+    void attachWithRoom(const QString &path, Attachment &file, const QString &displayName);
     void attach(const QString &path, Attachment &file, const QString &displayName);
     EngineError abortedError() const;
     static int onCommit(void *self);

@@ -71,6 +71,9 @@ public:
     void onMasterChanged();
 
     [[noreturn]] void fail(const DbFailure &failure) const { throw MapFailure(failure, display, connection->folder()); }
+    // Before the cursor's statements run: a full connection may have let go
+    // of the file while the cursor was idle.
+    void attach() const { connection->ensureAttached(path, display); }
 
     Table &q;
     std::shared_ptr<FolderConnection> connection;
@@ -143,7 +146,7 @@ void Table::Impl::open()
     path = tablefile::Locate(connection->folder(), q.tableName());
     if (path.isEmpty())
         throw EngineError(EngineMessage(text::TableMissing, {display}));
-    schemaName = connection->pin(path, display);
+    schemaName = connection->pin(path, display, FolderConnection::Hold::Cursor);
     writes = FolderConnection::writeCounter(path);
     try {
         schema = connection->schemaOf(schemaName, display);
@@ -192,7 +195,7 @@ void Table::Impl::close()
     if (connection) {
         connection->removeListener(this);
         if (!path.isEmpty())
-            connection->unpin(path);
+            connection->unpin(path, FolderConnection::Hold::Cursor);
     }
     connection.reset();
     path.clear();
@@ -228,6 +231,7 @@ void Table::Impl::setupOrder()
 
 void Table::Impl::prepare()
 {
+    attach();
     QStringList names;
     QStringList marks;
     for (const ColumnDef &column : schema.columns) {
@@ -254,6 +258,7 @@ void Table::Impl::prepare()
 
 void Table::Impl::loadRows()
 {
+    attach();
     rowIds.clear();
     keys.clear();
     cache.clear();
@@ -444,6 +449,7 @@ std::vector<QVariant> Table::Impl::readColumns(const DbStatement &statement, int
 
 std::optional<std::vector<QVariant>> Table::Impl::readRow(qint64 rowId)
 {
+    attach();
     try {
         selectRow->bindInt64(1, rowId);
         std::optional<std::vector<QVariant>> values;
@@ -459,6 +465,7 @@ std::optional<std::vector<QVariant>> Table::Impl::readRow(qint64 rowId)
 
 void Table::Impl::readBlock(int row)
 {
+    attach();
     // Rows are mostly read one after another: read the next ones with this one.
     if (cache.size() > MaxCachedRows)
         cache.clear();
@@ -619,6 +626,7 @@ bool Table::Impl::inView(qint64 rowId, const std::vector<QVariant> &values)
         }
     }
     if (filterMatch) {
+        attach();
         try {
             filterMatch->bindInt64(1, rowId);
             const bool match = filterMatch->step();
@@ -634,6 +642,7 @@ bool Table::Impl::inView(qint64 rowId, const std::vector<QVariant> &values)
 
 int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
+    attach();
     for (const int column : keyColumns) {
         if (!buffer[size_t(column)].isValid())
             throw EngineError(EngineMessage(text::ValueRequired, {schema.columns[column].name, display}));
@@ -711,6 +720,7 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
 
 void Table::Impl::remove(int row)
 {
+    attach();
     const qint64 id = rowIds.at(size_t(row));
     const quint64 before = generation();
     try {

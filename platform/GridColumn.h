@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 namespace qpn::engine {
 class Dataset;
@@ -29,7 +33,13 @@ struct GridColumn
     QString lookupKeyField;
     QString lookupResultField;
 
-    bool isLookup() const { return lookupDataset != nullptr; }
+    // A fixed list in place of a lookup dataset: the codes stored, the names shown.
+    QList<std::pair<int, QString>> pickList;
+    // Normalises typed text in place and answers the message refusing it
+    // (empty: taken).
+    std::function<QString(QString &)> check;
+
+    bool isLookup() const { return lookupDataset != nullptr || !pickList.isEmpty(); }
 };
 
 } // namespace qpn

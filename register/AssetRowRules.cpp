@@ -32,6 +32,21 @@ std::optional<QDate> dateOf(const engine::Dataset &assets, const char *name)
     return field ? std::optional<QDate>(ToQDate(field->asDateTime())) : std::nullopt;
 }
 
+// The special rate of the depreciable-asset return: both parts or neither,
+// a fraction of at most 1 (a larger one would raise the taxable amount).
+std::optional<AssetRuleFailure> checkSpecialRate(const engine::Dataset &assets)
+{
+    const std::optional<int> numerator = integerOf(assets, "特例率分子");
+    const std::optional<int> denominator = integerOf(assets, "特例率分母");
+    if (!numerator && !denominator)
+        return std::nullopt;
+    if (numerator && denominator && *numerator >= 1 && *numerator <= *denominator)
+        return std::nullopt;
+    return AssetRuleFailure{QStringLiteral("特例率分子"),
+                            QStringLiteral("【課税標準の特例率】は分子と分母を1以上の整数で、分子が分母以下になるように"
+                                           "入力してください。")};
+}
+
 } // namespace
 
 AssetValues AssetRowRules::valuesOf(const engine::Dataset &assets)
@@ -54,6 +69,8 @@ AssetValues AssetRowRules::valuesOf(const engine::Dataset &assets)
 std::optional<AssetRuleFailure> AssetRowRules::check(const engine::Dataset &assets)
 {
     if (std::optional<AssetRuleFailure> failure = AssetRules::check(valuesOf(assets)))
+        return failure;
+    if (std::optional<AssetRuleFailure> failure = checkSpecialRate(assets))
         return failure;
     for (int i = 0; i < assets.fieldCount(); ++i) {
         const engine::Field &field = assets.field(i);

@@ -1,5 +1,7 @@
 #include "reports/DepreciableReturnReport.h"
 
+#include "reports/DepreciableDeclarant.h"
+
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "export/CsvFile.h"
@@ -105,6 +107,47 @@ report::ReportBand titleBand(const QString &title, double width)
     band.cells.push_back(Unframed(VariableCell(0, 10, width / 2, 5, QStringLiteral("meisyou"), 9, report::HAlign::Left)));
     band.cells.push_back(Unframed(VariableCell(width / 2, 10, width / 2, 5, QStringLiteral("年度"), 9, report::HAlign::Right)));
     band.cells.push_back(Unframed(FieldCell(0, 16, width, 5, QStringLiteral("市町村"), 10)));
+    return band;
+}
+
+// The declarant's particulars in two columns, then the form's other items as
+// empty boxes to fill in by hand, then the exemption note.
+report::ReportBand declarantBand(double width)
+{
+    const char *const particulars[][2] = {
+        {"郵便番号", "yuubin"},   {"事業種目", "事業種目"},   {"住所", "jyuusyo"},
+        {"事業開始年月", "事業開始年月"}, {"氏名（名称）", "meisyou"}, {"担当者", "担当者"},
+        {"代表者", "代表者"},      {"担当者の電話", "担当者電話"}, {"法人番号", "法人番号"},
+        {"電話", "denwa"},
+    };
+    const char *const byHand[] = {
+        "短縮耐用年数の承認", "増加償却の届出", "非課税該当資産", "課税標準の特例", "特別償却又は圧縮記帳",
+        "税務会計上の償却方法", "青色申告", "資産の所在地", "借用資産", "事業所用家屋の所有区分", "備考",
+    };
+    const double half = width / 2;
+    const double caption = 30;
+    const double line = 7;
+    report::ReportBand band(QStringLiteral("Declarant"), 0);
+    double y = 4;
+    int i = 0;
+    for (const auto &item : particulars) {
+        const double x = (i % 2) * half;
+        band.cells.push_back(Caption(x, y, caption, line, QString::fromUtf8(item[0]), 8));
+        band.cells.push_back(VariableCell(x + caption, y, half - caption, line, QString::fromUtf8(item[1]), 9,
+                                          report::HAlign::Left));
+        y += (i++ % 2) * line;
+    }
+    y += 3;
+    i = 0;
+    for (const char *item : byHand) {
+        const double x = (i % 2) * half;
+        band.cells.push_back(Caption(x, y, caption + 10, line, QString::fromUtf8(item), 8));
+        band.cells.push_back(Caption(x + caption + 10, y, half - caption - 10, line, QString(), 8));
+        y += (i++ % 2) * line;
+    }
+    y += (i % 2) * line + 3;
+    band.cells.push_back(Unframed(FieldCell(0, y, width, 6, QStringLiteral("免税点"), 9)));
+    band.height = y + 6;
     return band;
 }
 
@@ -244,17 +287,7 @@ ReportTemplate DepreciableReturnReport::summaryTemplate()
     t.masterData.push_back(row);
 
     // The declarant and the exemption note close each municipality's page.
-    report::ReportBand declarant(QStringLiteral("Declarant"), 30);
-    const char *const items[][2] = {{"住所", "jyuusyo"}, {"氏名（名称）", "meisyou"}};
-    double y = 4;
-    for (const auto &item : items) {
-        declarant.cells.push_back(Caption(0, y, 34, 7, QString::fromUtf8(item[0]), 8));
-        declarant.cells.push_back(VariableCell(34, y, width - 34, 7, QString::fromUtf8(item[1]), 9, report::HAlign::Left));
-        y += 7;
-    }
-    report::ReportCell note = Unframed(FieldCell(0, y + 3, width, 6, QStringLiteral("免税点"), 9));
-    declarant.cells.push_back(note);
-
+    report::ReportBand declarant = declarantBand(width);
     report::ReportGroup municipality;
     municipality.field = QStringLiteral("市町村キー");
     municipality.header = report::ReportBand(QStringLiteral("MunicipalityHeader"), 0);
@@ -311,17 +344,6 @@ void warnUnset(const DepreciableReturnOptions &options, const QList<DepreciableR
         options.warn(warning);
 }
 
-// The address as 初期設定 keeps it in the header row.
-QString headerAddress(const QString &baseFolder)
-{
-    engine::Query query;
-    query.setDatabaseName(baseFolder);
-    query.setSql(QStringLiteral("SELECT jyuusyo FROM HeadM"));
-    query.open();
-    query.first();
-    return query.eof() ? QString() : query.fieldByName(QStringLiteral("jyuusyo")).asString().trimmed();
-}
-
 void applyYear(ReportTable &table, const ReportHeader &header, int year)
 {
     header.applyTo(table);
@@ -340,7 +362,10 @@ report::ReportDocument DepreciableReturnReport::layoutList(const QString &dataFo
     warnUnset(options, rows);
     ReportTable table = listTable(rows, options.list, header.eraDisplay == 1);
     applyYear(table, header, options.year);
-    return report::ReportLayout::run(listTemplate(options.list), table, fonts, progress);
+    ReportTemplate t = listTemplate(options.list);
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dataFolder, const ReportHeader &header,
@@ -353,8 +378,11 @@ report::ReportDocument DepreciableReturnReport::layoutSummary(const QString &dat
     warnUnset(options, year.all);
     ReportTable table = summaryTable(year.summaries());
     applyYear(table, header, options.year);
-    table.setVariable(QStringLiteral("jyuusyo"), headerAddress(QFileInfo(dataFolder).path()));
-    return report::ReportLayout::run(summaryTemplate(), table, fonts, progress);
+    DepreciableDeclarant::read(QFileInfo(dataFolder).path()).applyTo(table, header.eraDisplay != 0);
+    ReportTemplate t = summaryTemplate();
+    if (options.page)
+        t.page = *options.page;
+    return report::ReportLayout::run(t, table, fonts, progress);
 }
 
 int DepreciableReturnReport::writeCsv(const QString &dataFolder, const DepreciableReturnOptions &options,

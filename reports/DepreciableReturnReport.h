@@ -7,6 +7,7 @@
 #include "reports/ReportHeader.h"
 
 #include <functional>
+#include <optional>
 
 namespace qpn::report {
 class ReportFonts;
@@ -20,6 +21,7 @@ struct DepreciableReturnOptions
     QString municipality; // empty: every municipality, each on its own pages
     DepreciableList list = DepreciableList::All;
     std::function<void(const QString &)> warn; // told when assets have no municipality
+    std::optional<report::ReportPageSetup> page; // the preview's page setup in place of the template's
 };
 
 // The printed depreciable-asset return: the 種類別明細書 of each list and the

@@ -102,25 +102,26 @@ void SchemaMaker::checkMissingTables(const QString &dataFolder) const
 void SchemaMaker::MakeHeadM(const QString &baseFolder)
 {
     execute(baseFolder, HeadMScript());
+    m_headerSteps = runUpgradeSteps(baseFolder, HeaderUpgradeSteps());
 }
 
 void SchemaMaker::MakeTBL(const QString &dataFolder)
 {
     checkMissingTables(dataFolder);
     execute(dataFolder, DataTablesScript());
-    runUpgradeSteps(dataFolder);
+    m_appliedSteps = runUpgradeSteps(dataFolder, UpgradeSteps());
     startChangeLog(dataFolder);
     seedAccounts(dataFolder);
     seedIfEmpty(dataFolder, QStringLiteral("Bumon"), PlaceholderList());
     seedIfEmpty(dataFolder, QStringLiteral("Ukeire"), PlaceholderList());
 }
 
-void SchemaMaker::runUpgradeSteps(const QString &dataFolder)
+QList<int> SchemaMaker::runUpgradeSteps(const QString &folder, const QList<UpgradeStep> &steps)
 {
-    m_appliedSteps.clear();
-    for (const UpgradeStep &step : UpgradeSteps()) {
+    QList<int> applied;
+    for (const UpgradeStep &step : steps) {
         engine::Table table;
-        table.setDatabaseName(dataFolder);
+        table.setDatabaseName(folder);
         table.setTableName(step.table);
         bool missing = !table.exists();
         if (!missing) {
@@ -130,9 +131,10 @@ void SchemaMaker::runUpgradeSteps(const QString &dataFolder)
         }
         if (!missing)
             continue;
-        execute(dataFolder, step.statement);
-        m_appliedSteps.append(step.number);
+        execute(folder, step.statement);
+        applied.append(step.number);
     }
+    return applied;
 }
 
 // The change log comes with step 17 and without a question; a log the

@@ -5,6 +5,8 @@
 
 namespace qpn {
 
+struct UpgradeStep;
+
 // Brings the header table and the data folder to the current layout at every
 // start: creates missing tables, runs the column upgrades in order and seeds
 // the empty account, department and supplier lists. The account question goes
@@ -30,15 +32,16 @@ public:
     // The upgrade step that gives a register its change log (Rireki).
     static constexpr int ChangeLogStep = 17;
 
-    // The numbers of the upgrade steps the last MakeTBL ran, in order.
-    QList<int> appliedSteps() const { return m_appliedSteps; }
+    // The numbers of the upgrade steps the last MakeHeadM and MakeTBL ran, in order.
+    QList<int> appliedSteps() const { return m_headerSteps + m_appliedSteps; }
 
 private:
     void checkMissingTables(const QString &dataFolder) const;
-    void runUpgradeSteps(const QString &dataFolder);
+    static QList<int> runUpgradeSteps(const QString &folder, const QList<UpgradeStep> &steps);
     void startChangeLog(const QString &dataFolder);
     void seedAccounts(const QString &dataFolder);
 
+    QList<int> m_headerSteps;
     QList<int> m_appliedSteps;
     MissingTables m_missingTables = MissingTables::Ask;
 };

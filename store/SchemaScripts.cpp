@@ -328,4 +328,17 @@ const QList<UpgradeStep> &UpgradeSteps()
     return steps;
 }
 
+const QList<UpgradeStep> &HeaderUpgradeSteps()
+{
+    static const QList<UpgradeStep> steps = {
+        // The declarant of the depreciable-asset return; the postal code,
+        // address and telephone are the header's own.
+        {19, QStringLiteral("HeadM"), QStringLiteral("法人番号"),
+         QStringLiteral("Alter Table HeadM Add \"代表者\" Varchar(40), add \"法人番号\" Char(13), "
+                        "add \"事業種目\" Varchar(40), add \"事業開始年月\" Date, "
+                        "add \"担当者\" Varchar(40), add \"担当者電話\" Varchar(20) ")},
+    };
+    return steps;
+}
+
 } // namespace qpn

@@ -26,5 +26,7 @@ struct UpgradeStep
 
 // The upgrade steps, oldest first; each sees the columns the earlier ones added.
 const QList<UpgradeStep> &UpgradeSteps();
+// The same for the header table in the base folder.
+const QList<UpgradeStep> &HeaderUpgradeSteps();
 
 } // namespace qpn

@@ -26,6 +26,7 @@
 #include "reports/forms/TPrintsettei.h"
 #include "reports/forms/TPshisandaicyo4.h"
 #include "reports/forms/TIchiranhyouPrint.h"
+#include "reports/forms/TSyoukyakuShinkoku.h"
 #include "reports/forms/TshisanLabel.h"
 #include "store/SchemaMaker.h"
 #include "store/TReIndex.h"
@@ -120,6 +121,8 @@ void Program::wireMenu()
             TPrintsettei::Execute(reportContext(), AppOptions().ReportKind, AppOptions().ReportTitle, m_main.get());
         });
     m_main->setMenuAction(QStringLiteral("Button14"), [this] { TPshisandaicyo4::Execute(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("ButtonShinkoku"),
+                          [this] { TSyoukyakuShinkoku::Execute(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("BtnRireki"), [this] { TRireki::Execute(reportContext(), m_main.get()); });
 }
 

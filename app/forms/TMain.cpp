@@ -199,6 +199,7 @@ void TMain::buildMainPage()
     BitBtn8 = addButton(QStringLiteral("BitBtn8"), QStringLiteral("バックアップコピー"), page);
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("閉じる(&C)"), page);
     BitBtn3->setEnabled(true);
+    ButtonShinkoku = addButton(QStringLiteral("ButtonShinkoku"), QStringLiteral("償却資産申告"), page);
     BtnRireki = addButton(QStringLiteral("BtnRireki"), QStringLiteral("変更履歴"), page);
 
     PanelHP = new QFrame(page);
@@ -246,7 +247,8 @@ void TMain::buildMainPage()
         grid->addWidget(button, row++, 1);
     grid->addWidget(BitBtn8, 0, 2);
     grid->addWidget(BitBtn3, 1, 2);
-    grid->addWidget(BtnRireki, 2, 2);
+    grid->addWidget(ButtonShinkoku, 2, 2);
+    grid->addWidget(BtnRireki, 2, 0);
     grid->addWidget(Panel2, 3, 2);
     grid->addWidget(Panel3, 4, 2);
     grid->addWidget(Panel4, 5, 2);
@@ -269,6 +271,8 @@ void TMain::buildMainPage()
     connect(Panel5, &QPushButton::clicked, this, &TMain::Panel5Click);
     for (QPushButton *button : {BitBtn1, Button7, Button1, Button5, Button8, BitBtn8})
         connect(button, &QPushButton::clicked, this, [this, button] { runAction(button->objectName()); });
+    connect(ButtonShinkoku, &QPushButton::clicked, this,
+            [this] { runDisabled(ButtonShinkoku, ButtonShinkoku->objectName()); });
     connect(BtnRireki, &QPushButton::clicked, this, [this] { runDisabled(BtnRireki, BtnRireki->objectName()); });
 }
 

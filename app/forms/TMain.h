@@ -72,6 +72,7 @@ public:
     QFrame *PanelHP;
     QPushButton *BtnHP, *BtnUP, *BtnREM;
     QPushButton *Panel2, *Panel3, *Panel4, *Panel5;
+    QPushButton *ButtonShinkoku = nullptr; // 償却資産申告
     QLabel *Label4;
     QLineEdit *Edit1;
     QLabel *Label7;

@@ -189,6 +189,12 @@ QString DatasetModel::textOf(const engine::Field &field, const QVariant &value) 
 
 QString DatasetModel::lookupName(const Column &column, const QVariant &code) const
 {
+    if (!column.pickList.isEmpty()) {
+        for (const auto &[value, name] : column.pickList)
+            if (code.isValid() && code.toString() == QString::number(value))
+                return name;
+        return QString();
+    }
     engine::Dataset *lookup = column.lookupDataset;
     if (!code.isValid() || !lookup || !lookup->active())
         return QString();
@@ -207,6 +213,9 @@ QString DatasetModel::lookupName(const Column &column, const QVariant &code) con
 
 QVariant DatasetModel::lookupCode(const Column &column, const QString &name) const
 {
+    for (const auto &[value, itemName] : column.pickList)
+        if (itemName == name)
+            return value;
     engine::Dataset *lookup = column.lookupDataset;
     if (name.isEmpty() || !lookup || !lookup->active())
         return {};
@@ -225,6 +234,8 @@ QStringList DatasetModel::lookupNames(int column) const
 {
     const Column c = this->column(column);
     QStringList names;
+    for (const auto &item : c.pickList)
+        names << item.second;
     if (!c.lookupDataset || !c.lookupDataset->active())
         return names;
     if (const engine::Field *result = c.lookupDataset->findField(c.lookupResultField)) {
@@ -327,13 +338,19 @@ void DatasetModel::writeCell(int row, int column, const QString &text)
     engine::Field *field = fieldOf(c);
     if (!field)
         return;
+    QString typed = text;
+    if (c.check) {
+        const QString problem = c.check(typed);
+        if (!problem.isEmpty())
+            throw Error(problem, {}, Error::Kind::Refusal);
+    }
     setCurrentRow(row);
     if (m_dataset.state() == DatasetState::Browse)
         m_dataset.edit();
     if (c.isLookup())
-        field->setValue(lookupCode(c, text));
+        field->setValue(lookupCode(c, typed));
     else
-        field->setAsString(text);
+        field->setAsString(typed);
     m_modified = true;
 }
 

@@ -5,6 +5,8 @@
 #include "lib/Dialogs.h"
 #include "platform/forms/RadioGroup.h"
 #include "register/HeaderSettings.h"
+#include "register/forms/TDeclarant.h"
+#include "platform/forms/ModalForms.h"
 #include "lib/ShowFailure.h"
 
 #include <QFrame>
@@ -120,6 +122,12 @@ THead::THead(const QString &baseDatabase, const QString &dataDatabase, const QSt
     RadioGroup2->setToolTip(QStringLiteral("(A)を選択すると、均等な減価償却が出来ます。\n"
                                            "(B)は(企業会計など税務会計用に用意しています。"));
 
+    // The declarant of the depreciable-asset return edits the same header row.
+    ButtonDeclarant = new QPushButton(QStringLiteral("償却資産申告の申告者"), Panel1);
+    ButtonDeclarant->setObjectName(QStringLiteral("ButtonDeclarant"));
+    ButtonDeclarant->setAutoDefault(false);
+    connect(ButtonDeclarant, &QPushButton::clicked, this, &THead::ButtonDeclarantClick);
+
     buildLayout();
     Label14->installEventFilter(this);
     Label15->installEventFilter(this);
@@ -150,6 +158,7 @@ void THead::buildLayout()
     Label11->setFont(heading);
     band->addWidget(Label11);
     band->addStretch();
+    band->addWidget(ButtonDeclarant);
     band->addWidget(BitBtn1);
     Panel1->setFrameShape(QFrame::StyledPanel);
 
@@ -261,6 +270,14 @@ void THead::Label15DblClick()
         m_settings->setOption(QStringLiteral("PM7"), 1);
     else if (answer == DialogButton::No)
         m_settings->setOption(QStringLiteral("PM7"), 0);
+}
+
+void THead::ButtonDeclarantClick()
+{
+    if (!m_opened)
+        return;
+    TDeclarant form(*m_settings, this);
+    ExecModal(form);
 }
 
 void THead::storeEdits()

@@ -47,6 +47,7 @@ public:
     QLabel *Label8, *Label12, *Label13;
     QLabel *Label14; // blank: toggles the subsidy options
     QLabel *Label15; // blank: the partial-disposal switch
+    QPushButton *ButtonDeclarant = nullptr; // 償却資産申告の申告者
 
     void FormActivate();
     // Saves and publishes; false when a value was refused and the form stays open.
@@ -54,6 +55,7 @@ public:
     void RadioGroup3Click();
     void Label14DblClick();
     void Label15DblClick();
+    void ButtonDeclarantClick();
 
     void done(int result) override;
 

@@ -17,6 +17,7 @@
 #include "register/AssetListWorkbook.h"
 #include "register/EntryFieldText.h"
 #include "register/forms/BoundEdit.h"
+#include "register/forms/DepreciableReturnFields.h"
 #include "register/forms/YearChart.h"
 
 #include <QApplication>
@@ -645,6 +646,9 @@ QWidget *Tinput::buildRightGroup()
         new QLabel(QStringLiteral("この処理は当年度以外では出来ません。"), PanelPartial), 3, 0, 1,
         2);
     column->addWidget(PanelPartial);
+    GroupReturn = new DepreciableReturnFields(m_operations->assets(), GroupRight);
+    m_edits << GroupReturn->edits();
+    column->addWidget(GroupReturn);
     column->addStretch();
 
     // The keyboard flow, and the tab order of the fields that have a tab stop.
@@ -1065,6 +1069,7 @@ void Tinput::refreshEdits()
     const bool hasRow = a.active() && (!a.isEmpty() || a.state() == engine::DatasetState::Insert);
     for (auto it = m_lookups.cbegin(); it != m_lookups.cend(); ++it)
         it.value()->setCode(hasRow ? a.fieldByName(it.key()).value() : QVariant());
+    GroupReturn->refresh();
 }
 
 void Tinput::refreshFigures()

@@ -28,6 +28,7 @@ namespace qpn
 {
 
 class BoundEdit;
+class DepreciableReturnFields;
 class LookupComboBox;
 class RadioGroup;
 class TLibEdit;
@@ -104,6 +105,7 @@ public:
     QWidget *PanelResidual = nullptr;
     QWidget *PanelMemorandum = nullptr;
     QWidget *PanelPartial = nullptr;
+    DepreciableReturnFields *GroupReturn = nullptr; // 償却資産申告
 
     // List page.
     TLibXGrid *DBGrid3 = nullptr;

@@ -135,5 +135,30 @@ TEST_F(QuerySql, StatementsAreCheckedAndAtomic)
     EXPECT_TRUE(table->fieldByName("kubun").isNull());
 }
 
+// A cursor's writes skip the checks of the table's triggers; a statement
+// that writes after them on the same connection is checked all the same.
+TEST_F(QuerySql, StatementsAfterCursorWritesAreStillChecked)
+{
+    create(accounts());
+    auto table = open("kamoku");
+    for (const char *statement : {"UPDATE kamoku SET kamokumei = :S", "INSERT INTO kamoku (ID, kamokumei) VALUES (5, :S)"}) {
+        SCOPED_TRACE(statement);
+        table->append();
+        table->fieldByName("ID").setAsInteger(table->recordCount() + 1);
+        table->fieldByName("kamokumei").setAsString(QStringLiteral("建物"));
+        table->post();
+        Query query;
+        prepare(query, folder(), QString::fromUtf8(statement));
+        query.setParam("S", QString(16, QChar(u'資'))); // 32 bytes in 30
+        EXPECT_EQ(errorOf([&] { query.execSql(); }),
+                  QStringLiteral("Maximum or minimum limits on number of fields, auto-increment field value, or field "
+                                 "size exceeded in the table 'kamoku'"));
+    }
+    table->refresh();
+    EXPECT_EQ(table->recordCount(), 2);
+    for (table->first(); !table->eof(); table->next())
+        EXPECT_EQ(table->fieldByName("kamokumei").asString(), QStringLiteral("建物"));
+}
+
 } // namespace
 } // namespace qpn::engine

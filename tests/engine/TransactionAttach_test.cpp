@@ -180,6 +180,54 @@ TEST_F(ManyTables, EveryTableIsUsableAndOneTransactionSpansTheFilesItTouches)
         EXPECT_EQ(rows(i), i > Tables - 10 ? 2 : 1) << name(i).toStdString();
 }
 
+// The desktop program keeps its tables open for as long as it runs: fifteen
+// cursors open at once on one folder each read and write, outside and inside
+// a transaction, while SQLite holds at most ten of their files at a time.
+TEST_F(ManyTables, FifteenCursorsOpenAtOnceAreAllUsable)
+{
+    Database data(m_session, "AAA", folder());
+    std::vector<std::unique_ptr<Table>> cursors;
+    for (int i = 1; i <= Tables; ++i) {
+        auto t = std::make_unique<Table>();
+        t->setDatabaseName(QStringLiteral("AAA"));
+        t->setTableName(name(i));
+        t->open();
+        cursors.push_back(std::move(t));
+    }
+    const auto append = [&](int i, int id) {
+        Table &t = *cursors[size_t(i - 1)];
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.fieldByName("kamokumei").setAsString(name(i));
+        t.post();
+    };
+    // Twice round, so each file is let go and attached again in between.
+    for (const int id : {1, 2}) {
+        for (int i = 1; i <= Tables; ++i)
+            append(i, id);
+    }
+    {
+        Transaction transaction(data);
+        for (int i = 1; i <= 10; ++i)
+            append(i, 3);
+    } // rolled back
+    {
+        Transaction transaction(data);
+        for (int i = Tables - 9; i <= Tables; ++i)
+            append(i, 4);
+        transaction.commit();
+    }
+    for (int i = 1; i <= Tables; ++i) {
+        SCOPED_TRACE(name(i).toStdString());
+        Table &t = *cursors[size_t(i - 1)];
+        t.refresh();
+        EXPECT_EQ(t.recordCount(), i > Tables - 10 ? 3 : 2);
+        t.last();
+        EXPECT_EQ(t.fieldByName("kamokumei").asString(), name(i));
+        EXPECT_EQ(rows(i), t.recordCount());
+    }
+}
+
 TEST_F(ManyTables, ATransactionBeyondTheAttachLimitSaysSoAndKeepsItsFiles)
 {
     Database data(m_session, "AAA", folder());
@@ -187,7 +235,8 @@ TEST_F(ManyTables, ATransactionBeyondTheAttachLimitSaysSoAndKeepsItsFiles)
     for (int i = 1; i <= 10; ++i)
         addRow(i, 2);
     EXPECT_EQ(errorOf([&] { addRow(11, 2); }),
-              "Too many operating system files open while attempting to open the table 'T11'");
+              QStringLiteral("一つの処理で同時に使えるテーブルは10個までです。（テーブル：T11）\n"
+                             "Too many operating system files open while attempting to open the table 'T11'"));
     transaction.commit();
     EXPECT_EQ(rows(10), 1);
     EXPECT_EQ(rows(11), 0);

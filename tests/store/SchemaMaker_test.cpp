@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
+#include "store/SchemaScripts.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ TEST(SchemaMaker, HeaderTableHasItsColumnsAndNoKey)
     makeAll(folder, {DialogButton::Yes});
 
     const engine::TableSchema schema = SchemaOf(folder.base(), QStringLiteral("HeadM"));
-    EXPECT_EQ(schema.columns.size(), 27);
+    EXPECT_EQ(schema.columns.size(), 33);
     EXPECT_TRUE(schema.primaryKey.isEmpty());
     EXPECT_TRUE(schema.indexes.isEmpty());
     EXPECT_EQ(schema.language, QStringLiteral("ANSI Standard"));
@@ -64,6 +65,8 @@ TEST(SchemaMaker, HeaderTableHasItsColumnsAndNoKey)
         {"Password", FieldType::Char, 10}, {"PathName2", FieldType::Char, 100},
         {"PM1", FieldType::Integer},       {"PM10", FieldType::Integer},
         {"年度", FieldType::Integer},      {"職印５", FieldType::Char, 6},
+        // The declarant of the depreciable-asset return, added by an upgrade step.
+        {"法人番号", FieldType::Char, 13}, {"事業開始年月", FieldType::Date},
     };
     for (const Column &c : columns) {
         const engine::ColumnDef *def = schema.column(QString::fromUtf8(c.name));
@@ -185,11 +188,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {11, 12, 13, 14, 15, 16, 17, 18}},
-        {"yearTableBehind", {55, 20, true, true}, {5, 8, 13, 14, 15, 16, 17, 18}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {13, 14, 15, 16, 17, 18}},
+        {"oldest", {38, 20, false, false}, {19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {19, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {19, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"yearTableBehind", {55, 20, true, true}, {19, 5, 8, 13, 14, 15, 16, 17, 18}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {19, 13, 14, 15, 16, 17, 18}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});
@@ -233,6 +236,23 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
         makeAll(folder, {}, &again);
         EXPECT_TRUE(again.isEmpty());
     }
+}
+
+TEST(SchemaMaker, AnOlderHeaderGetsTheDeclarantColumnsKeepingItsRow)
+{
+    const RegisterFolder folder;
+    ExecSql(folder.base(), HeadMScript());
+    AppendRow(folder.base(), QStringLiteral("HeadM"), {QStringLiteral("meisyou"), QStringLiteral("jyuusyo")},
+              {QStringLiteral("法人"), QStringLiteral("東京都千代田区")});
+    const QStringList before = RowsOf(folder.base(), QStringLiteral("HeadM"));
+
+    QList<int> steps;
+    makeAll(folder, {DialogButton::Yes}, &steps);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), 19);
+    EXPECT_EQ(RowsOf(folder.base(), QStringLiteral("HeadM")), withNulls(before, 6));
+    EXPECT_EQ(ColumnNamesOf(folder.base(), QStringLiteral("HeadM")).mid(27),
+              (QStringList{"代表者", "法人番号", "事業種目", "事業開始年月", "担当者", "担当者電話"}));
 }
 
 TEST(SchemaMaker, SeedsOnlyTheEmptyLists)

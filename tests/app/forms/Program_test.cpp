@@ -129,6 +129,29 @@ TEST(Program, SheetButtonsOpenTheirFormsAndPreviews)
     AppOptions() = AppOptionsData();
 }
 
+// 償却資産申告 opens the return's form over the register's data folder.
+TEST(Program, TheReturnButtonOpensItsForm)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    Program program;
+    program.dm().dataDatabase().setFolder(folder.filePath(QStringLiteral("QPNdata")));
+    AppOptions().BaseFolder = folder.path();
+    AppOptions().DataFolder = folder.filePath(QStringLiteral("QPNdata")) + QDir::separator();
+
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("TSyoukyakuShinkoku"), [](QDialog &dialog) {
+        EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("Button1"))->isEnabled()) << "the register was read";
+        dialog.findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+    });
+    QPushButton *button = menuButton(program.main(), "ButtonShinkoku");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(modals.pending(), 0);
+    AppOptions() = AppOptionsData();
+}
+
 // Table repair asks first; backup and the (hidden) conversion open their forms.
 TEST(Program, MaintenanceButtonsRepairAndOpenTheirForms)
 {

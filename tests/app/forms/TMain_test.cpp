@@ -49,6 +49,7 @@ TEST(TMain, CarriesEveryMenuControlWithItsCaptionOnItsPage)
         {"Button15", "什器備品（消耗物品）台帳", 1},
         {"BitBtn8", "バックアップコピー", 1},
         {"BitBtn3", "閉じる(&C)", 1},
+        {"ButtonShinkoku", "償却資産申告", 1},
         {"BtnHP", "HPを開く", 1},
         {"BtnUP", "バージョンアップ", 1},
         {"BtnREM", "リモートメンテナンス", 1},

@@ -43,9 +43,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        create("kamoku", {{"ID", FieldType::SmallInt}, {"kamokumei", FieldType::Char, 30}, {"kubun", FieldType::SmallInt}}, "ID");
-        create("Bumon", {{"ID", FieldType::SmallInt}, {"Bumon", FieldType::Char, 40}, {"kyoten_ID", FieldType::SmallInt}}, "ID");
-        create("kyoten", {{"kyotenID", FieldType::SmallInt}, {"kyotenmei", FieldType::Char, 40}}, "kyotenID");
+        create("kamoku", {{"ID", FieldType::SmallInt}, {"kamokumei", FieldType::Char, 30}, {"kubun", FieldType::SmallInt},
+                          {"償却資産区分", FieldType::SmallInt}}, "ID");
+        create("Bumon", {{"ID", FieldType::SmallInt}, {"Bumon", FieldType::Char, 40}, {"kyoten_ID", FieldType::SmallInt},
+                         {"Bsityosonmei", FieldType::Char, 40}, {"BsityosonCD", FieldType::Char, 6}}, "ID");
+        create("kyoten", {{"kyotenID", FieldType::SmallInt}, {"kyotenmei", FieldType::Char, 40},
+                          {"sityosonmei", FieldType::Char, 40}, {"sityosonCD", FieldType::Char, 6}}, "kyotenID");
         for (const char *name : {"Ukeire", "Master1", "Master2", "Master3"})
             create(name, {{"ID", FieldType::SmallInt}, {name, FieldType::Char, 50}}, "ID");
         add("kamoku", {1, "建物", 2});
@@ -123,10 +126,10 @@ TEST_F(MasterForms, EnterStepsThroughCodeNameAndTheNextRow)
     grid->setCurrentIndex(grid->model()->index(1, 1));
     form.DBGrid1KeyPress(grid);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
-    // kubun is the last column: Enter leaves it there.
-    grid->setCurrentIndex(grid->model()->index(1, 2));
+    // 償却資産の種類 is the last column: Enter leaves it there.
+    grid->setCurrentIndex(grid->model()->index(1, 3));
     pressEnter(grid);
-    EXPECT_EQ(grid->currentIndex().column(), 2);
+    EXPECT_EQ(grid->currentIndex().column(), 3);
     form.FormClose();
 }
 
@@ -182,6 +185,51 @@ TEST_F(MasterForms, ChoosingALocationNameStoresItsCode)
     EXPECT_EQ(model->cellText(0, 2), QStringLiteral("2"));
     EXPECT_TRUE(form.FormClose());
     EXPECT_EQ(open("Bumon")->fieldByName("kyoten_ID").asInteger(), 2);
+}
+
+TEST_F(MasterForms, AnAccountsKindIsChosenFromItsDropDown)
+{
+    Tkamoku form(m_dir.path());
+    form.FormActivate();
+    auto *model = form.DBGrid1->datasetModel();
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("償却資産の種類"));
+    EXPECT_EQ(model->lookupNames(3), (QStringList{"0 申告しない", "1 構築物", "2 機械及び装置", "3 船舶", "4 航空機",
+                                                  "5 車両及び運搬具", "6 工具、器具及び備品"}));
+    EXPECT_EQ(model->cellText(1, 3), QString()); // unset: the account's name decides
+    EXPECT_TRUE(model->setData(model->index(1, 3), QStringLiteral("6 工具、器具及び備品")));
+    EXPECT_TRUE(model->setData(model->index(0, 3), QStringLiteral("0 申告しない")));
+    EXPECT_EQ(model->cellText(1, 3), QStringLiteral("6 工具、器具及び備品"));
+    EXPECT_TRUE(form.FormClose());
+    auto kamoku = open("kamoku");
+    EXPECT_EQ(kamoku->fieldByName("償却資産区分").asInteger(), 0);
+    kamoku->next();
+    EXPECT_EQ(kamoku->fieldByName("償却資産区分").asInteger(), 6);
+}
+
+// Departments and locations name their municipality; a code is taken only
+// with its check digit, full-width digits as half-width.
+TEST_F(MasterForms, AMunicipalityCodeIsCheckedBeforeItIsStored)
+{
+    TBumon form(m_dir.path());
+    form.FormActivate();
+    for (TLibXGrid *grid : {form.DBGrid1, form.DBGrid2}) {
+        auto *model = grid->datasetModel();
+        const int name = model->columnCount() - 2;
+        const int code = model->columnCount() - 1;
+        EXPECT_EQ(model->headerData(name, Qt::Horizontal).toString(), QStringLiteral("市町村名"));
+        EXPECT_EQ(model->headerData(code, Qt::Horizontal).toString(), QStringLiteral("市町村コード"));
+        EXPECT_FALSE(model->setData(model->index(0, code), QStringLiteral("131017")));
+        EXPECT_EQ(m_dialogs.texts().value(m_dialogs.texts().size() - 1),
+                  QStringLiteral("【市町村コード】「131017」は正しい市町村コードではありません（全国地方公共団体コード6桁）。"));
+        EXPECT_TRUE(model->setData(model->index(0, name), QStringLiteral("千代田区")));
+        EXPECT_TRUE(model->setData(model->index(0, code), QStringLiteral("１３１０１６")));
+        model->setCurrentRow(0);
+        model->postOrCancel();
+    }
+    EXPECT_TRUE(form.FormClose());
+    EXPECT_EQ(open("Bumon")->fieldByName("BsityosonCD").asString(), QStringLiteral("131016"));
+    EXPECT_EQ(open("kyoten")->fieldByName("sityosonCD").asString(), QStringLiteral("131016"));
+    EXPECT_EQ(open("kyoten")->fieldByName("sityosonmei").asString(), QStringLiteral("千代田区"));
 }
 
 } // namespace

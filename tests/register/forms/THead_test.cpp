@@ -1,6 +1,7 @@
 #include "lib/AppOptions.h"
 #include "platform/forms/RadioGroup.h"
 #include "tests/support/ScriptedModals.h"
+#include "register/forms/TDeclarant.h"
 #include "register/forms/THead.h"
 #include "tests/register/HeaderFixture.h"
 #include "tests/support/SupportPrinters.h"
@@ -199,6 +200,68 @@ TEST_F(THeadTest, OpensThroughTheModalSeam)
     ExecModal(form);
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_EQ(AppOptions().FiscalYear, 2022);
+}
+
+} // namespace
+} // namespace qpn::test
+
+namespace qpn::test
+{
+namespace
+{
+
+// The declarant form from 初期設定: 登録 takes checked values into the header
+// row, saved when 初期設定 closes; a refused value keeps the form open and the
+// row as it was.
+TEST_F(THeadTest, TheDeclarantIsEnteredFromTheSettingsAndSavedWithThem)
+{
+    setHeader({{QStringLiteral("KisyuDate"), QDate(2019, 4, 1)}, {QStringLiteral("代表者"), QStringLiteral("旧代表")}});
+    auto form = openForm();
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("TDeclarant"), [&](QDialog &dialog) {
+        auto &declarant = static_cast<TDeclarant &>(dialog);
+        EXPECT_EQ(declarant.EditRepresentative->text(), QStringLiteral("旧代表"));
+        declarant.EditRepresentative->setText(QStringLiteral("理事長　山田太郎"));
+        declarant.EditCorporateNumber->setText(QStringLiteral("7000012050001")); // check digit wrong
+        declarant.BitBtnOK->click();
+        EXPECT_TRUE(declarant.isVisible());
+        EXPECT_EQ(m_dialogs.texts().value(m_dialogs.texts().size() - 1),
+                  QStringLiteral("法人番号「7000012050001」は正しくありません（検査用数字が合いません）。"));
+        declarant.EditCorporateNumber->setText(QStringLiteral("７０００－０１２０５０００２")); // full width
+        declarant.EditBusiness->setText(QStringLiteral("社会福祉事業"));
+        declarant.EditBusinessStart->setText(QStringLiteral("2001年4月"));
+        declarant.EditContact->setText(QStringLiteral("経理　花子"));
+        declarant.EditContactPhone->setText(QStringLiteral("03-1234-5678"));
+        declarant.BitBtnOK->click();
+        EXPECT_FALSE(declarant.isVisible());
+    });
+    form->ButtonDeclarant->click();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(header(QStringLiteral("代表者")), QVariant(QStringLiteral("旧代表"))); // not before the close
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(header(QStringLiteral("代表者")), QVariant(QStringLiteral("理事長　山田太郎")));
+    EXPECT_EQ(header(QStringLiteral("法人番号")), QVariant(QStringLiteral("7000012050002")));
+    EXPECT_EQ(header(QStringLiteral("事業種目")), QVariant(QStringLiteral("社会福祉事業")));
+    EXPECT_EQ(header(QStringLiteral("事業開始年月")), QVariant(QDate(2001, 4, 1)));
+    EXPECT_EQ(header(QStringLiteral("担当者")), QVariant(QStringLiteral("経理　花子")));
+    EXPECT_EQ(header(QStringLiteral("担当者電話")), QVariant(QStringLiteral("03-1234-5678")));
+
+    // A text too long for its column is refused with every item left as it was.
+    auto again = openForm();
+    modals.expect(QStringLiteral("TDeclarant"), [&](QDialog &dialog) {
+        auto &declarant = static_cast<TDeclarant &>(dialog);
+        EXPECT_EQ(declarant.EditBusinessStart->text(), QStringLiteral("2001/04"));
+        declarant.EditRepresentative->setText(QStringLiteral("新代表"));
+        declarant.EditContact->setText(QString(41, QLatin1Char('x')));
+        declarant.BitBtnOK->click();
+        EXPECT_TRUE(declarant.isVisible());
+        declarant.BitBtnCancel->click();
+    });
+    again->ButtonDeclarant->click();
+    again->close();
+    EXPECT_EQ(header(QStringLiteral("代表者")), QVariant(QStringLiteral("理事長　山田太郎")));
+    EXPECT_EQ(header(QStringLiteral("担当者")), QVariant(QStringLiteral("経理　花子")));
 }
 
 } // namespace

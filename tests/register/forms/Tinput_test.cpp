@@ -9,10 +9,12 @@
 #include "platform/forms/LookupComboBox.h"
 #include "platform/forms/RadioGroup.h"
 #include "register/forms/BoundEdit.h"
+#include "register/forms/DepreciableReturnFields.h"
 #include "register/forms/YearChart.h"
 #include "tests/support/SupportPrinters.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -399,4 +401,90 @@ TEST_F(TinputTest, SingleSheetPrintGetsTheShownAssetAndTheYearChoice)
     EXPECT_EQ(printed, expected);
 }
 
+} // namespace qpn::test
+
+namespace qpn::test
+{
+namespace
+{
+
+// The box 償却資産申告 of the entry page writes the shown asset's own return
+// settings into its row, saved with the asset like its other fields, and
+// shows each asset's own when the window moves.
+TEST_F(TinputTest, TheReturnSettingsAreSavedWithTheAssetAndFollowIt)
+{
+    addAsset(1, QStringLiteral("机"), QStringLiteral("2020/04/01"), 800000);
+    addAsset(2, QStringLiteral("椅子"), QStringLiteral("2020/04/01"), 300000);
+    openWindow();
+    DepreciableReturnFields &fields = *m_form->GroupReturn;
+    EXPECT_EQ(fields.ComboKind->currentText(), QStringLiteral("（科目の種類）"));
+    EXPECT_EQ(fields.ComboIncrease->currentText(), QStringLiteral("（1 新品取得）"));
+    EXPECT_EQ(fields.ComboDecrease->currentText(), QStringLiteral("（4 その他）"));
+    EXPECT_FALSE(fields.CheckNonTaxable->isChecked());
+
+    fields.ComboKind->setCurrentIndex(fields.ComboKind->findText(QStringLiteral("2 機械及び装置")));
+    emit fields.ComboKind->activated(fields.ComboKind->currentIndex());
+    fields.ComboIncrease->setCurrentIndex(fields.ComboIncrease->findText(QStringLiteral("2 中古品取得")));
+    emit fields.ComboIncrease->activated(fields.ComboIncrease->currentIndex());
+    fields.ComboDecrease->setCurrentIndex(fields.ComboDecrease->findText(QStringLiteral("1 売却")));
+    emit fields.ComboDecrease->activated(fields.ComboDecrease->currentIndex());
+    fields.CheckNonTaxable->click();
+    fields.EditGround->setFocus();
+    type(QStringLiteral("第348条"));
+    fields.EditRateNumerator->setFocus();
+    type(QStringLiteral("2"));
+    fields.EditRateDenominator->setFocus();
+    type(QStringLiteral("3"));
+    EXPECT_FALSE(stored(1, QStringLiteral("償却資産種類")).isValid()) << "not before the asset is saved";
+
+    QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton); // next asset saves the shown one
+    EXPECT_EQ(stored(1, QStringLiteral("償却資産種類")), QVariant(2));
+    EXPECT_EQ(stored(1, QStringLiteral("増加事由")), QVariant(2));
+    EXPECT_EQ(stored(1, QStringLiteral("減少事由")), QVariant(1));
+    EXPECT_EQ(stored(1, QStringLiteral("非課税")), QVariant(true));
+    EXPECT_EQ(stored(1, QStringLiteral("非課税根拠")), QVariant(QStringLiteral("第348条")));
+    EXPECT_EQ(stored(1, QStringLiteral("特例率分子")), QVariant(2));
+    EXPECT_EQ(stored(1, QStringLiteral("特例率分母")), QVariant(3));
+    EXPECT_EQ(fields.ComboKind->currentText(), QStringLiteral("（科目の種類）")) << "the second asset's own";
+    EXPECT_FALSE(fields.CheckNonTaxable->isChecked());
+    EXPECT_EQ(fields.EditGround->text(), QString());
+
+    QTest::mouseClick(m_form->NavButtons[1], Qt::LeftButton);
+    EXPECT_EQ(fields.ComboKind->currentText(), QStringLiteral("2 機械及び装置"));
+    EXPECT_TRUE(fields.CheckNonTaxable->isChecked());
+    // Back to the account's kind and taxable: both stored as null again.
+    fields.ComboKind->setCurrentIndex(0);
+    emit fields.ComboKind->activated(0);
+    fields.CheckNonTaxable->click();
+    QTest::mouseClick(m_form->NavButtons[2], Qt::LeftButton);
+    EXPECT_FALSE(stored(1, QStringLiteral("償却資産種類")).isValid());
+    EXPECT_FALSE(stored(1, QStringLiteral("非課税")).isValid());
+
+    // 計算＆登録 refuses a special rate given in part or above 1 (the second asset is shown).
+    const QString refusal = QStringLiteral(
+        "【課税標準の特例率】は分子と分母を1以上の整数で、分子が分母以下になるように入力してください。");
+    struct Case { const char *numerator; const char *denominator; bool refused; };
+    const Case cases[] = {{"3", "2", true}, {"", "2", true}, {"0", "2", true}, {"1", "2", false}, {"", "", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.numerator) + "/" + c.denominator);
+        const qsizetype before = m_dialogs.texts().count(refusal);
+        for (BoundEdit *edit : {fields.EditRateNumerator, fields.EditRateDenominator}) {
+            const QString wanted = QString::fromUtf8(edit == fields.EditRateNumerator ? c.numerator : c.denominator);
+            edit->setFocus();
+            edit->selectAll();
+            if (wanted.isEmpty())
+                press(Qt::Key_Delete);
+            else
+                type(wanted);
+        }
+        QTest::mouseClick(m_form->Button4, Qt::LeftButton);
+        EXPECT_EQ(m_dialogs.texts().count(refusal), before + (c.refused ? 1 : 0));
+        if (!c.refused) {
+            EXPECT_EQ(stored(2, QStringLiteral("特例率分子")).toString(), QString::fromUtf8(c.numerator));
+            EXPECT_EQ(stored(2, QStringLiteral("特例率分母")).toString(), QString::fromUtf8(c.denominator));
+        }
+    }
+}
+
+} // namespace
 } // namespace qpn::test

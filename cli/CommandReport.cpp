@@ -9,6 +9,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "reports/AssetLabels.h"
 #include "reports/AssetListReport.h"
+#include "reports/ChangeLogReport.h"
 #include "reports/ConsumablesReport.h"
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
@@ -55,6 +56,7 @@ struct ReportOption
     QStringList values; // empty: any whole number (or the default, left as it is)
     QString defaultValue;
     bool flag = false; // present or absent, no value
+    bool date = false; // an optional day YYYY/MM/DD, no default
 };
 
 struct ReportEntry
@@ -211,6 +213,23 @@ const QList<ReportEntry> &reports()
              return DisposedListReport::layout(request.dataFolder, headerFor(request, -1), fonts, request.progress);
          },
          {}},
+        {QStringLiteral("change-log"),
+         QStringLiteral("変更履歴: the entries of the period (local days, both included) with their hashes, then the "
+                        "count, the last hash and the verification of the whole log"),
+         {{QStringLiteral("--from"), {}, QString(), false, true}, {QStringLiteral("--to"), {}, QString(), false, true}},
+         [](const ReportRequest &request, report::ReportFonts &fonts) {
+             ChangeLogSelection selection;
+             selection.from = request.options.value(QStringLiteral("--from"));
+             selection.to = request.options.value(QStringLiteral("--to"));
+             try {
+                 selection.filter();
+             } catch (const Error &error) {
+                 throw UsageError(error.message().toStdString());
+             }
+             return ChangeLogReport::layout(request.dataFolder, headerFor(request, -1), selection, fonts,
+                                            request.progress);
+         },
+         {}},
         {QStringLiteral("consumables"), QStringLiteral("什器備品（消耗物品）台帳"), {},
          [](const ReportRequest &request, report::ReportFonts &fonts) {
              return ConsumablesReport::layout(request.dataFolder, headerFor(request, 0), fonts, request.progress);
@@ -301,9 +320,11 @@ void printHelp(QTextStream &out)
     for (const ReportEntry &entry : reports()) {
         out << "  " << entry.name;
         for (const ReportOption &option : entry.options) {
-            const bool optional = option.flag || !option.defaultValue.isEmpty();
+            const bool optional = option.flag || option.date || !option.defaultValue.isEmpty();
             out << ' ' << (optional ? "[" : "") << option.name;
-            if (!option.flag)
+            if (option.date)
+                out << " YYYY/MM/DD";
+            else if (!option.flag)
                 out << ' ' << (option.values.isEmpty() ? QStringLiteral("N") : option.values.join(QLatin1Char('|')));
             out << (optional ? "]" : "");
         }
@@ -369,6 +390,12 @@ int runReport(CliContext &context)
             if (option.flag) {
                 if (TakeFlag(args, option.name))
                     request.options.insert(option.name, QStringLiteral("yes"));
+                continue;
+            }
+            if (option.date) {
+                QString day;
+                if (TakeOption(args, option.name, day))
+                    request.options.insert(option.name, day);
                 continue;
             }
             QString value = option.defaultValue;

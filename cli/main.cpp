@@ -1,6 +1,8 @@
 #include "cli/CliCommand.h"
 #include "lib/UserGuide.h"
 
+#include "engine/ChangeLogOperation.h"
+
 #include <QGuiApplication>
 #include <QDir>
 #include <QTextStream>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <exception>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,32 @@ std::unique_ptr<QCoreApplication> makeApplication(const QStringList &args, int &
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// Commands that write many assets at once log one entry per asset between an
+// opening and a closing entry.
+bool isBulkCommand(const QString &name)
+{
+    static const QStringList bulk{QStringLiteral("calc"), QStringLiteral("import-csv"), QStringLiteral("convert"),
+                                  QStringLiteral("repair")};
+    return bulk.contains(name);
+}
+
+int runCommand(const qpn::cli::CliCommand &command, qpn::cli::CliContext &context)
+{
+    using qpn::engine::ChangeLogOperation;
+    ChangeLogOperation operation(QStringLiteral("qpn ") + command.name,
+                                 isBulkCommand(command.name) ? ChangeLogOperation::Kind::Bulk
+                                                             : ChangeLogOperation::Kind::Edit,
+                                 context.args.join(u' '));
+    // The settings mark the year rows fixed: counted per asset, not listed.
+    operation.setCountsYearRows(command.name == QLatin1String("settings"));
+    const int status = command.run(context);
+    if (status == 0) {
+        const qint64 entries = std::max<qint64>(0, operation.loggedRows() - 1); // without the opening entry
+        operation.finish(QStringLiteral("%1 件").arg(entries));
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,6 +107,8 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     int appArgc = 1;
     const std::unique_ptr<QCoreApplication> app = makeApplication(args, appArgc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qpn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QPN_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -100,7 +131,7 @@ int main(int argc, char **argv)
         for (const auto &command : qpn::cli::RegisteredCommands()) {
             if (command.name == name) {
                 qpn::cli::CliContext context{QDir(base).absolutePath(), args, out, err};
-                return command.run(context);
+                return runCommand(command, context);
             }
         }
         err << "qpn: 不明なコマンドです: " << name << "\n";

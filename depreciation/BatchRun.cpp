@@ -3,6 +3,7 @@
 #include "depreciation/AssetCalculation.h"
 #include "depreciation/BatchTransactions.h"
 #include "depreciation/CalculationStopped.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
@@ -55,6 +56,8 @@ BatchRun::Outcome BatchRun::run(Choice choice)
     };
 
     const int count = static_cast<int>(ids.size());
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                      recalculate ? QStringLiteral("再計算") : QStringLiteral("計算"));
     BatchTransactions batch(m_database);
     int currentId = 0;
     try {
@@ -88,6 +91,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
             }
         }
         batch.finish();
+        logged.finish(QStringLiteral("%1 件の資産を計算しました。").arg(m_assetsCalculated));
     } catch (const CalculationStopped &stop) {
         ShowMessage(stop.message()); // the run ends here: its one report
         // The assets after the stopped one were not calculated: their marks are

@@ -1,5 +1,6 @@
 #include "engine/FolderConnection.h"
 
+#include "engine/ChangeCapture.h"
 #include "engine/DbFailure.h"
 #include "engine/DbStatement.h"
 #include "engine/EngineError.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -117,7 +119,11 @@ FolderConnection::FolderConnection(const QString &sessionName, const QString &fo
     : m_sessionName(sessionName)
     , m_folder(folder)
     , m_db(mainDatabasePath(folder), false, true)
+    , m_changes(std::make_unique<ChangeCapture>(*this))
 {
+#ifndef QPN_NO_CHANGE_LOG
+    sqlite3_preupdate_hook(m_db.get(), &ChangeCapture::onPreupdate, m_changes.get());
+#endif
     m_db.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     m_db.setBusyTimeout(std::max(0, lockRetryCount() * lockWaitMs()));
     sqlite3_commit_hook(m_db.get(), &FolderConnection::onCommit, this);
@@ -449,6 +455,9 @@ void FolderConnection::begin()
     m_inTransaction = true;
     m_aborted = false;
     ++m_transactionSerial;
+#ifndef QPN_NO_CHANGE_LOG
+    m_changes->transactionStarted();
+#endif
 }
 
 void FolderConnection::commit()
@@ -460,6 +469,9 @@ void FolderConnection::commit()
         rollback();
         throw abortedError();
     }
+    // The log's entries go in with the changes they record.
+    if (m_changes->pending())
+        m_changes->writeEntries();
     m_committing = true;
     try {
         m_db.exec(QStringLiteral("COMMIT"));
@@ -471,6 +483,7 @@ void FolderConnection::commit()
     }
     m_committing = false;
     m_inTransaction = false;
+    m_changes->transactionEnded();
     detachUnused();
 }
 
@@ -490,6 +503,7 @@ void FolderConnection::rollback()
     m_rollingBack = false;
     m_inTransaction = false;
     m_aborted = false;
+    m_changes->transactionEnded();
     noteWrite();
     detachUnused();
     const std::vector<ConnectionListener *> listeners = m_listeners;
@@ -528,6 +542,7 @@ void FolderConnection::savepoint(const QString &name)
     if (aborted())
         throw abortedError();
     runKept(QStringLiteral("SAVEPOINT %1").arg(QuoteId(name)));
+    m_changes->savepointTaken();
 }
 
 void FolderConnection::release(const QString &name)
@@ -535,6 +550,7 @@ void FolderConnection::release(const QString &name)
     if (aborted())
         throw abortedError();
     runKept(QStringLiteral("RELEASE %1").arg(QuoteId(name)));
+    m_changes->savepointReleased();
 }
 
 void FolderConnection::rollbackTo(const QString &name)
@@ -543,6 +559,7 @@ void FolderConnection::rollbackTo(const QString &name)
         throw abortedError();
     runKept(QStringLiteral("ROLLBACK TO %1").arg(QuoteId(name)));
     runKept(QStringLiteral("RELEASE %1").arg(QuoteId(name)));
+    m_changes->savepointRolledBack();
     noteWrite();
     const std::vector<ConnectionListener *> listeners = m_listeners;
     for (ConnectionListener *listener : listeners)
@@ -569,6 +586,52 @@ bool FolderConnection::fileInUse(const QString &path)
         }
     }
     return false;
+}
+
+QStringList FolderConnection::joinedFolders() const
+{
+    return QStringList(m_joinedFolders.begin(), m_joinedFolders.end());
+}
+
+std::optional<TableSchema> FolderConnection::cachedSchema(const QString &schemaName) const
+{
+    for (const auto &[path, file] : m_files) {
+        if (file.schemaName == schemaName && file.attached && file.schema
+            && file.schemaGeneration == tablefile::SchemaGeneration())
+            return file.schema;
+    }
+    return std::nullopt;
+}
+
+LoggedWrite::LoggedWrite(FolderConnection &connection)
+{
+#ifndef QPN_NO_CHANGE_LOG
+    if (connection.inTransaction() || connection.changes().logPath().isEmpty())
+        return;
+    connection.begin();
+    m_connection = &connection;
+#else
+    Q_UNUSED(connection);
+#endif
+}
+
+LoggedWrite::~LoggedWrite()
+{
+    if (!m_connection)
+        return;
+    try {
+        m_connection->rollback();
+    } catch (...) {
+        // Never from a destructor; SQLite takes back what was not committed.
+    }
+}
+
+void LoggedWrite::commit()
+{
+    if (!m_connection)
+        return;
+    m_connection->commit();
+    m_connection = nullptr;
 }
 
 } // namespace qpn::engine

@@ -5,6 +5,7 @@
 #include "engine/Schema.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 
 namespace qpn::engine {
 
+class ChangeCapture;
 class DbStatement;
 struct Translation;
 
@@ -122,6 +124,12 @@ public:
     // True when any connection of this process has the file attached.
     static bool fileInUse(const QString &path);
 
+    QStringList joinedFolders() const;
+    // The schema of an attached file as already read, without a query.
+    std::optional<TableSchema> cachedSchema(const QString &schemaName) const;
+    // What the open transaction changes, for the change log.
+    ChangeCapture &changes() { return *m_changes; }
+
 private:
     FolderConnection(const QString &sessionName, const QString &folder);
     // Runs a statement kept prepared.
@@ -164,6 +172,23 @@ private:
     std::unordered_map<QString, std::unique_ptr<DbStatement>> m_statements;
     std::unordered_map<QString, std::shared_ptr<const Translation>> m_translations;
     quint64 m_translationGeneration = 0;
+    std::unique_ptr<ChangeCapture> m_changes;
+};
+
+// Makes a write outside a transaction one of its own when the folder keeps a
+// change log, so its entries are committed with it; inside a transaction, or
+// without a log, it does nothing.
+class LoggedWrite
+{
+public:
+    explicit LoggedWrite(FolderConnection &connection);
+    ~LoggedWrite();
+    LoggedWrite(const LoggedWrite &) = delete;
+    LoggedWrite &operator=(const LoggedWrite &) = delete;
+    void commit();
+
+private:
+    FolderConnection *m_connection = nullptr;
 };
 
 // A kept prepared statement borrowed for one use; it goes back to the

@@ -1,5 +1,7 @@
 #include "engine/Query.h"
 
+#include "engine/ChangeCapture.h"
+#include "engine/ChangeLogRecord.h"
 #include "engine/DatabaseState.h"
 #include "engine/DbFailure.h"
 #include "engine/DbStatement.h"
@@ -78,6 +80,8 @@ public:
     void releaseTables();
     void bindParams(DbStatement &statement, const Translation &translation) const;
     int run(const QString &statement);
+    bool runSchemaChange(const Translation &translation); // false: nothing to do
+    int runRows(const Translation &translation);
     void openResult();
     void close();
 
@@ -162,30 +166,99 @@ void Query::Impl::bindParams(DbStatement &statement, const Translation &translat
     }
 }
 
+namespace {
+
+// The table a statement creates, alters or drops, or empty for the others.
+QString changedTable(const Translation &translation)
+{
+    switch (translation.kind) {
+    case StatementKind::CreateTable: return translation.createdTable.name;
+    case StatementKind::CreateIndex:
+    case StatementKind::DropIndex: return translation.indexTable;
+    case StatementKind::AlterTableAdd:
+    case StatementKind::DropTable: return translation.tables.isEmpty() ? QString() : translation.tables.first().name;
+    default: return QString();
+    }
+}
+
+bool isSchemaChange(const Translation &translation)
+{
+    switch (translation.kind) {
+    case StatementKind::CreateTable:
+    case StatementKind::CreateIndex:
+    case StatementKind::AlterTableAdd:
+    case StatementKind::DropTable:
+    case StatementKind::DropIndex: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 int Query::Impl::run(const QString &statement)
 {
     const std::shared_ptr<const Translation> translated = translate(statement);
     const Translation &translation = *translated;
+    // The change log is written by the engine alone, never by a statement.
+    if (translation.kind != StatementKind::Select) {
+        const QString log = changelog::TableName();
+        for (const TableRef &ref : translation.tables) {
+            if (tablefile::BaseName(ref.name).compare(log, Qt::CaseInsensitive) == 0)
+                throw EngineError(changelog::RefusedMessage());
+        }
+        if (tablefile::BaseName(changedTable(translation)).compare(log, Qt::CaseInsensitive) == 0)
+            throw EngineError(changelog::RefusedMessage());
+    }
+    if (isSchemaChange(translation)) {
+        bool changed = false;
+        {
+            const ChangeCapture::Pause pause(connection->changes());
+            changed = runSchemaChange(translation);
+        }
+        connection->changes().schemasChanged();
+        if (!changed)
+            return 0;
+        // Logged as one entry with its text, after the change succeeded.
+        LoggedWrite write(*connection);
+        connection->changes().schemaChanged(statement.trimmed(), tablefile::BaseName(changedTable(translation)));
+        write.commit();
+        return 0;
+    }
+    LoggedWrite write(*connection);
+    if (translation.kind != StatementKind::Select)
+        connection->changes().statementStarted();
+    const int changed = runRows(translation);
+    if (translation.kind != StatementKind::Select)
+        connection->changes().statementFinished(statement.trimmed());
+    write.commit();
+    return changed;
+}
+
+bool Query::Impl::runSchemaChange(const Translation &translation)
+{
     switch (translation.kind) {
     case StatementKind::CreateTable:
-        tableops::CreateTable(connection->folder(), translation.createdTable, translation.ifNotExists);
-        return 0;
+        return tableops::CreateTable(connection->folder(), translation.createdTable, translation.ifNotExists);
     case StatementKind::CreateIndex:
-        tableops::AddIndex(*connection, translation.indexTable, translation.index, translation.ifNotExists);
-        return 0;
+        return tableops::AddIndex(*connection, translation.indexTable, translation.index, translation.ifNotExists);
     case StatementKind::AlterTableAdd:
         tableops::AddColumns(*connection, translation.tables.value(0).name, translation.addedColumns);
-        return 0;
+        return true;
     case StatementKind::DropTable:
         if (!translation.tables.isEmpty())
             tableops::DeleteTable(connection->folder(), translation.tables.first().name);
-        return 0;
+        return true;
     case StatementKind::DropIndex:
         if (!translation.tables.isEmpty())
             tableops::DropIndex(*connection, translation.indexTable, translation.index.name);
-        return 0;
+        return true;
     default: break;
     }
+    return false;
+}
+
+int Query::Impl::runRows(const Translation &translation)
+{
     try {
         int changed = 0;
         {
@@ -506,12 +579,17 @@ void Query::doUnlock(int row)
 
 int Query::doPost(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
-    return m_impl->post(row, inserting, buffer, changed);
+    LoggedWrite write(*m_impl->connection);
+    const int at = m_impl->post(row, inserting, buffer, changed);
+    write.commit();
+    return at;
 }
 
 void Query::doDelete(int row)
 {
+    LoggedWrite write(*m_impl->connection);
     m_impl->remove(row);
+    write.commit();
 }
 
 void Query::doRefresh()

@@ -1,5 +1,7 @@
 #include "engine/Table.h"
 
+#include "engine/ChangeCapture.h"
+
 #include "engine/DatabaseState.h"
 #include "engine/DbFailure.h"
 #include "engine/DbStatement.h"
@@ -955,7 +957,11 @@ void Table::emptyTable()
 {
     checkBrowseMode();
     const auto connection = ConnectionFor(databaseName(), sessionName());
+    LoggedWrite write(*connection);
+    connection->changes().statementStarted();
     tableops::EmptyTable(*connection, m_tableName);
+    connection->changes().statementFinished(QStringLiteral("DELETE FROM \"%1\"").arg(tablefile::BaseName(m_tableName)));
+    write.commit();
     if (active()) {
         m_impl->loadRows();
         setPosition(0);
@@ -1028,12 +1034,17 @@ void Table::doUnlock(int row)
 
 int Table::doPost(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
-    return m_impl->post(row, inserting, buffer, changed);
+    LoggedWrite write(*m_impl->connection);
+    const int at = m_impl->post(row, inserting, buffer, changed);
+    write.commit();
+    return at;
 }
 
 void Table::doDelete(int row)
 {
+    LoggedWrite write(*m_impl->connection);
     m_impl->remove(row);
+    write.commit();
 }
 
 void Table::doRefresh()

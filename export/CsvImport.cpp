@@ -1,5 +1,6 @@
 #include "export/CsvImport.h"
 
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -9,6 +10,7 @@
 #include "export/CsvFile.h"
 #include "export/CsvText.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -97,6 +99,8 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, KeyMod
     CsvImportResult result;
     if (!QFileInfo::exists(path))
         return result;
+    const engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const int keyItems = static_cast<int>(keyMode);
     if (keyItems < 0 || keyItems > 3)
         throw CsvError(QStringLiteral("キーの指定 %1 は使えません。").arg(keyItems));

@@ -1,5 +1,7 @@
 #include "export/DatasetCsvExport.h"
 
+#include "engine/ChangeLogOperation.h"
+#include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -9,6 +11,7 @@
 #include "lib/Dialogs.h"
 #include "lib/DisplayFormat.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -73,6 +76,9 @@ int DatasetCsvExport::write(engine::Dataset &dataset, const QString &path, const
 {
     if (!dataset.active())
         dataset.open();
+    // Every file export is on the record, before the file is written.
+    engine::RecordProgramEntry(engine::Database::folderFor(dataset.databaseName()), QString(),
+                               QStringLiteral("ＣＳＶ出力"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QList<const engine::Field *> columns;
     QStringList labels;
     if (fields.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/Field.h"
 #include "engine/Table.h"
+#include "store/ChangeLog.h"
 
 #include <QDir>
 
@@ -23,6 +24,9 @@ DataBackUp::Outcome DataBackUp::run(const QString &baseFolder, const QString &de
         outcome.message = BackupDestination::RefusedMessage();
         return outcome;
     }
+    // Logged before the copy starts, so a verified backup holds its own entry.
+    store::RecordChangeLogEntry(QDir(baseFolder).filePath(QStringLiteral("QPNdata")), QString(),
+                                QStringLiteral("バックアップ"), QDir::toNativeSeparators(destination));
     outcome.copy = m_copier.run(baseFolder, destination);
     outcome.ok = outcome.copy.ok();
     outcome.message = outcome.ok ? SuccessMessage(destination) : FailureMessage(outcome.copy.problems);

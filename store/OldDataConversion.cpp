@@ -4,6 +4,7 @@
 #include "depreciation/AssetStore.h"
 #include "depreciation/CalculationStopped.h"
 #include "depreciation/RateTable.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -200,6 +201,8 @@ OldDataConversion::Outcome OldDataConversion::run(const QString &installationFol
 {
     m_message.clear();
     m_assets = 0;
+    const engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                            QDir::toNativeSeparators(installationFolder));
     try {
         takeOverSubsidyOption(installationFolder);
     } catch (const ParadoxError &error) {

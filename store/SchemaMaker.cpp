@@ -5,11 +5,14 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "lib/Dialogs.h"
+#include "store/ChangeLog.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaScripts.h"
 #include "store/SeedLists.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace qpn {
 
@@ -107,6 +110,7 @@ void SchemaMaker::MakeTBL(const QString &dataFolder)
     checkMissingTables(dataFolder);
     execute(dataFolder, DataTablesScript());
     m_appliedSteps = runUpgradeSteps(dataFolder, UpgradeSteps());
+    startChangeLog(dataFolder);
     seedAccounts(dataFolder);
     seedIfEmpty(dataFolder, QStringLiteral("Bumon"), PlaceholderList());
     seedIfEmpty(dataFolder, QStringLiteral("Ukeire"), PlaceholderList());
@@ -131,6 +135,19 @@ QList<int> SchemaMaker::runUpgradeSteps(const QString &folder, const QList<Upgra
         applied.append(step.number);
     }
     return applied;
+}
+
+// The change log comes with step 17 and without a question; a log the
+// register kept and that is gone is reported, never started afresh.
+void SchemaMaker::startChangeLog(const QString &dataFolder)
+{
+    const store::ChangeLogStart start = store::StartChangeLog(dataFolder);
+    if (start.created) {
+        m_appliedSteps.append(ChangeLogStep);
+        std::sort(m_appliedSteps.begin(), m_appliedSteps.end());
+    }
+    if (!start.problem.isEmpty())
+        MessageDlg(start.problem, DialogKind::Warning, {DialogButton::Ok});
 }
 
 void SchemaMaker::seedAccounts(const QString &dataFolder)

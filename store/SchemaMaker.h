@@ -29,12 +29,16 @@ public:
     // registered with the engine is accepted in place of the path.
     void MakeTBL(const QString &dataFolder);
 
+    // The upgrade step that gives a register its change log (Rireki).
+    static constexpr int ChangeLogStep = 17;
+
     // The numbers of the upgrade steps the last MakeHeadM and MakeTBL ran, in order.
     QList<int> appliedSteps() const { return m_headerSteps + m_appliedSteps; }
 
 private:
     void checkMissingTables(const QString &dataFolder) const;
     static QList<int> runUpgradeSteps(const QString &folder, const QList<UpgradeStep> &steps);
+    void startChangeLog(const QString &dataFolder);
     void seedAccounts(const QString &dataFolder);
 
     QList<int> m_headerSteps;

@@ -6,6 +6,7 @@
 #include "app/forms/TMain.h"
 #include "engine/Database.h"
 #include "app/forms/TPassChk.h"
+#include "app/forms/TRireki.h"
 #include "app/forms/TWebview.h"
 #include "depreciation/forms/Tkoushin.h"
 #include "lib/AppOptions.h"
@@ -122,6 +123,7 @@ void Program::wireMenu()
     m_main->setMenuAction(QStringLiteral("Button14"), [this] { TPshisandaicyo4::Execute(reportContext(), m_main.get()); });
     m_main->setMenuAction(QStringLiteral("ButtonShinkoku"),
                           [this] { TSyoukyakuShinkoku::Execute(reportContext(), m_main.get()); });
+    m_main->setMenuAction(QStringLiteral("BtnRireki"), [this] { TRireki::Execute(reportContext(), m_main.get()); });
 }
 
 ReportContext Program::reportContext() const

@@ -200,6 +200,7 @@ void TMain::buildMainPage()
     BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("閉じる(&C)"), page);
     BitBtn3->setEnabled(true);
     ButtonShinkoku = addButton(QStringLiteral("ButtonShinkoku"), QStringLiteral("償却資産申告"), page);
+    BtnRireki = addButton(QStringLiteral("BtnRireki"), QStringLiteral("変更履歴"), page);
 
     PanelHP = new QFrame(page);
     PanelHP->setObjectName(QStringLiteral("PanelHP"));
@@ -247,6 +248,7 @@ void TMain::buildMainPage()
     grid->addWidget(BitBtn8, 0, 2);
     grid->addWidget(BitBtn3, 1, 2);
     grid->addWidget(ButtonShinkoku, 2, 2);
+    grid->addWidget(BtnRireki, 2, 0);
     grid->addWidget(Panel2, 3, 2);
     grid->addWidget(Panel3, 4, 2);
     grid->addWidget(Panel4, 5, 2);
@@ -271,6 +273,7 @@ void TMain::buildMainPage()
         connect(button, &QPushButton::clicked, this, [this, button] { runAction(button->objectName()); });
     connect(ButtonShinkoku, &QPushButton::clicked, this,
             [this] { runDisabled(ButtonShinkoku, ButtonShinkoku->objectName()); });
+    connect(BtnRireki, &QPushButton::clicked, this, [this] { runDisabled(BtnRireki, BtnRireki->objectName()); });
 }
 
 void TMain::setMenuAction(const QString &controlName, MenuAction action)

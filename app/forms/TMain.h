@@ -68,6 +68,7 @@ public:
     // メインメニュー
     QPushButton *BitBtn1, *Button7, *Button1, *Button12, *Button13, *Button14, *Button6, *Button5, *Button8,
         *Button15, *BitBtn8, *BitBtn3;
+    QPushButton *BtnRireki; // 変更履歴
     QFrame *PanelHP;
     QPushButton *BtnHP, *BtnUP, *BtnREM;
     QPushButton *Panel2, *Panel3, *Panel4, *Panel5;

@@ -1,7 +1,11 @@
 #include "platform/forms/ModalForms.h"
 
-#include <QDialog>
+#include "engine/ChangeLogOperation.h"
 
+#include <QDialog>
+#include <QStringList>
+
+#include <algorithm>
 #include <utility>
 
 namespace qpn {
@@ -14,13 +18,35 @@ ModalHandler &currentHandler()
     return handler;
 }
 
-} // namespace
+// The forms that write many assets at once log one entry per asset.
+engine::ChangeLogOperation::Kind operationKind(const QString &caption)
+{
+    static const QStringList bulk{QStringLiteral("一括更新"), QStringLiteral("データ変換"), QStringLiteral("ＣＳＶ入力"),
+                                  QStringLiteral("再構築")};
+    for (const QString &word : bulk) {
+        if (caption.contains(word))
+            return engine::ChangeLogOperation::Kind::Bulk;
+    }
+    return engine::ChangeLogOperation::Kind::Edit;
+}
 
-int ExecModal(QDialog &dialog)
+int run(QDialog &dialog)
 {
     if (const ModalHandler &handler = currentHandler())
         return handler(dialog);
     return dialog.exec();
+}
+
+} // namespace
+
+int ExecModal(QDialog &dialog)
+{
+    // What the form writes is logged under its caption.
+    const QString caption = dialog.windowTitle().isEmpty() ? dialog.objectName() : dialog.windowTitle();
+    engine::ChangeLogOperation operation(caption, operationKind(caption));
+    const int result = run(dialog);
+    operation.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, operation.loggedRows() - 1)));
+    return result;
 }
 
 ScopedModalHandler::ScopedModalHandler(ModalHandler handler)

@@ -3,8 +3,9 @@
 # before each fsync/fdatasync and each journal deletion of a recalculation, an
 # import, a settings change and a stopped run's clean-up; the register then
 # opens through qpn, every table passes SQLite's check, each asset is wholly
-# from before or after the interrupted transaction, and running the command
-# again gives the state of an uninterrupted run.
+# from before or after the interrupted transaction, the change log's chain
+# holds and a register changed by the command has its entries, and running
+# the command again gives the state of an uninterrupted run.
 qpn=$1
 shim=$2
 whole=
@@ -32,6 +33,8 @@ kill_each_step() {
     cp -a "$pristine" "$root/count"
     QPN_DURABLE_LOG=$root/steps LD_PRELOAD=$shim "$qpn" --base "$root/count" "$@" >/dev/null 2>&1
     total=$(wc -l <"$root/steps")
+    logged=$("$qpn" --base "$pristine" log | wc -l)
+    first=${sides%% *}
     [ "$total" -ge 4 ] || fail "$name: only $total durable steps"
     k=1
     while [ "$k" -le "$total" ]; do
@@ -47,6 +50,12 @@ kill_each_step() {
             mixed=$(same_side "$root/now" $sides) || fail "$name, killed at step $k: assets mixed: $(echo $mixed | cut -c1-80)"
             [ -z "$whole" ] || whole_side "$root/now" $sides ||
                 fail "$name, killed at step $k: the register is neither as before nor as after"
+            "$qpn" --base "$root/work" log --verify >/dev/null 2>"$root/err" ||
+                fail "$name, killed at step $k: the change log: $(cat "$root/err")"
+            now_logged=$("$qpn" --base "$root/work" log | wc -l)
+            [ "$now_logged" -ge "$logged" ] || fail "$name, killed at step $k: change-log entries lost"
+            whole_side "$root/now" "$first" || [ "$now_logged" -gt "$logged" ] ||
+                fail "$name, killed at step $k: the register changed without change-log entries"
         fi
         "$qpn" --base "$root/work" "$@" >/dev/null 2>&1
         snapshot "$root/work" "$root/again"

@@ -107,7 +107,9 @@ TEST(SchemaMaker, EmptyFolderGetsEveryTableWithItsKey)
         EXPECT_EQ(schema.sort, QStringLiteral("Default Order")) << e.table;
     }
     QStringList files = QDir(folder.data()).entryList({QStringLiteral("*.DAT")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
+    // The data tables and the change log.
+    EXPECT_EQ(files.size(), 12) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("Rireki.DAT")));
 
     const engine::TableSchema years = SchemaOf(folder.data(), QStringLiteral("daicyoB"));
     ASSERT_EQ(years.indexes.size(), 1);
@@ -186,11 +188,11 @@ TEST(SchemaMaker, UpgradesOlderLayoutsKeepingTheirRows)
 {
     struct Case { const char *name; Layout layout; QList<int> steps; };
     const Case cases[] = {
-        {"oldest", {38, 20, false, false}, {19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}},
-        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {19, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}},
-        {"onlyLocationsMissing", {54, 25, true, false}, {19, 11, 12, 13, 14, 15, 16, 18}},
-        {"yearTableBehind", {55, 20, true, true}, {19, 5, 8, 13, 14, 15, 16, 18}},
-        {"yearTableWithoutIndex", {55, 25, true, true, false}, {19, 13, 14, 15, 16, 18}},
+        {"oldest", {38, 20, false, false}, {19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"classificationsButNoPartialDisposal", {43, 20, false, false}, {19, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"onlyLocationsMissing", {54, 25, true, false}, {19, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"yearTableBehind", {55, 20, true, true}, {19, 5, 8, 13, 14, 15, 16, 17, 18}},
+        {"yearTableWithoutIndex", {55, 25, true, true, false}, {19, 13, 14, 15, 16, 17, 18}},
     };
     const RegisterFolder fresh;
     makeAll(fresh, {DialogButton::Yes});

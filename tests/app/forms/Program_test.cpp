@@ -182,5 +182,25 @@ TEST(Program, MaintenanceButtonsRepairAndOpenTheirForms)
     EXPECT_EQ(modals.pending(), 0);
 }
 
+// 変更履歴 opens the change-log viewer on the register's data folder.
+TEST(Program, ChangeLogButtonOpensTheViewer)
+{
+    test::WorkingFolder folder;
+    test::MakeRegister(folder.path());
+    AppOptions().DataFolder = folder.filePath(QStringLiteral("QPNdata"));
+    AppOptions().BaseFolder = folder.path();
+    Program program;
+    ScriptedModals modals;
+    modals.expect(QStringLiteral("Rireki"), [](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("変更履歴"));
+        dialog.findChild<QPushButton *>(QStringLiteral("ButtonClose"))->click();
+    });
+    QPushButton *button = menuButton(program.main(), "BtnRireki");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_TRUE(button->isEnabled());
+}
+
 } // namespace
 } // namespace qpn

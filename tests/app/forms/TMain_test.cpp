@@ -57,6 +57,7 @@ TEST(TMain, CarriesEveryMenuControlWithItsCaptionOnItsPage)
         {"Panel3", "平成19年法令改正に対応", 1},
         {"Panel4", "平成23年法令改正に対応", 1},
         {"Panel5", "社福別表３(⑧)の帳票作成", 1},
+        {"BtnRireki", "変更履歴", 1},
     };
     const QWidget *pages[] = {main.TabSheet1, main.TabSheet2};
     for (const auto &c : controls) {

@@ -1,0 +1,624 @@
+#include "engine/ChangeCapture.h"
+
+#include "engine/ChangeLogOperation.h"
+#include "engine/DbFailure.h"
+#include "engine/DbStatement.h"
+#include "engine/EngineError.h"
+#include "engine/FailureMap.h"
+#include "engine/FolderConnection.h"
+#include "engine/ValueCodec.h"
+#include "lib/DateFormat.h"
+#include "lib/DateValue.h"
+#include "lib/DisplayFormat.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace qpn::engine {
+
+namespace {
+
+// Statements changing more rows than this log as one entry.
+constexpr size_t ListedStatementRows = 1000;
+
+QVariant storageOf(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(value));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    }
+}
+
+bool sameValue(sqlite3_value *a, sqlite3_value *b)
+{
+    const int type = sqlite3_value_type(a);
+    if (type != sqlite3_value_type(b))
+        return false;
+    switch (type) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+        const void *pa = type == SQLITE_BLOB ? sqlite3_value_blob(a) : static_cast<const void *>(sqlite3_value_text(a));
+        const void *pb = type == SQLITE_BLOB ? sqlite3_value_blob(b) : static_cast<const void *>(sqlite3_value_text(b));
+        const int bytes = sqlite3_value_bytes(a);
+        return bytes == sqlite3_value_bytes(b) && (bytes == 0 || std::memcmp(pa, pb, size_t(bytes)) == 0);
+    }
+    }
+}
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A value as the CSV export writes it, without the quotes.
+QString valueText(const ColumnDef &column, const QVariant &storage)
+{
+    const QVariant value = codec::FromStorage(column, storage);
+    if (isNull(value))
+        return QString();
+    switch (column.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: return PlainText(qint64(value.toInt()));
+    case FieldType::Float: return PlainText(value.toDouble());
+    case FieldType::Money: return PlainText(value.value<Currency>());
+    case FieldType::Date: return DateToText(FromQDate(value.toDate()));
+    case FieldType::DateTime: {
+        const QDateTime time = value.toDateTime();
+        const QString day = DateToText(FromQDate(time.date()));
+        return time.time() == QTime(0, 0) ? day : day + u' ' + time.time().toString(QStringLiteral("hh:mm:ss"));
+    }
+    case FieldType::Boolean: return PlainText(value.toBool());
+    case FieldType::Char:
+    case FieldType::Memo: break;
+    }
+    return value.toString();
+}
+
+bool samePolicyName(const QString &name, const char *other)
+{
+    return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ChangeCapture::ChangeCapture(FolderConnection &connection)
+    : m_connection(connection)
+{
+}
+
+QString ChangeCapture::logPath() const
+{
+    const QString file = changelog::TableName() + QStringLiteral(".DAT");
+    QStringList folders{m_connection.folder()};
+    folders += m_connection.joinedFolders();
+    for (const QString &folder : std::as_const(folders)) {
+        const QString path = QDir(folder).filePath(file);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    // The header table's folder logs into the data folder below it.
+    const QString below = QDir(m_connection.folder()).filePath(QStringLiteral("QPNdata/") + file);
+    return QFileInfo(below).isFile() ? QFileInfo(below).canonicalFilePath() : QString();
+}
+
+void ChangeCapture::transactionStarted()
+{
+    transactionEnded();
+    m_targetPath = logPath();
+    m_target = m_targetPath.isEmpty() ? 0 : 1;
+}
+
+void ChangeCapture::transactionEnded()
+{
+    m_events.clear();
+    m_extra.clear();
+    m_savepoints.clear();
+    m_statements.clear();
+    m_tampered = false;
+    m_target = -1;
+}
+
+void ChangeCapture::savepointTaken()
+{
+    m_savepoints.push_back(m_events.size());
+}
+
+void ChangeCapture::savepointReleased()
+{
+    if (!m_savepoints.empty())
+        m_savepoints.pop_back();
+}
+
+void ChangeCapture::savepointRolledBack()
+{
+    if (m_savepoints.empty())
+        return;
+    m_events.resize(std::min(m_events.size(), m_savepoints.back()));
+    m_savepoints.pop_back();
+}
+
+void ChangeCapture::statementStarted()
+{
+    m_statements.push_back(m_events.size());
+}
+
+void ChangeCapture::statementFinished(const QString &text)
+{
+    if (m_statements.empty())
+        return;
+    const size_t start = std::min(m_statements.back(), m_events.size());
+    m_statements.pop_back();
+    if (m_events.size() - start <= ListedStatementRows)
+        return;
+    std::vector<std::pair<QString, qint64>> perTable;
+    for (size_t i = start; i < m_events.size(); ++i) {
+        const QString &name = m_events[i].table >= 0 ? m_tables[size_t(m_events[i].table)].internalName
+                                                     : m_events[i].tableNames;
+        auto found = std::find_if(perTable.begin(), perTable.end(), [&](const auto &p) { return p.first == name; });
+        if (found == perTable.end())
+            perTable.emplace_back(name, 1);
+        else
+            ++found->second;
+    }
+    QStringList names;
+    QStringList counts;
+    for (const auto &[name, rows] : perTable) {
+        names << name;
+        counts << name + u' ' + changelog::RowCount(rows);
+    }
+    m_events.resize(start);
+    Event entry;
+    entry.statement = text;
+    entry.tableNames = names.join(QStringLiteral("、"));
+    entry.counts = counts.join(QStringLiteral("、"));
+    m_events.push_back(std::move(entry));
+}
+
+void ChangeCapture::schemaChanged(const QString &text, const QString &table)
+{
+    if (m_target != 1)
+        return;
+    Event entry;
+    entry.statement = text;
+    entry.tableNames = table;
+    m_events.push_back(std::move(entry));
+}
+
+int ChangeCapture::tableFor(const char *schemaName, const char *tableName)
+{
+    std::string key(schemaName);
+    key += '.';
+    key += tableName;
+    if (const auto found = m_tableIndex.find(key); found != m_tableIndex.end())
+        return found->second;
+    TableInfo info;
+    info.schemaName = QString::fromUtf8(schemaName);
+    info.internalName = QString::fromUtf8(tableName);
+    const QString &name = info.internalName;
+    if (info.schemaName == QLatin1String("main") || info.schemaName == QLatin1String("temp")
+        || samePolicyName(name, "QpnTableInfo"))
+        info.policy = Policy::Ignore;
+    else if (samePolicyName(name, "Rireki"))
+        info.policy = Policy::Refuse;
+    // Work tables and the stored report choices are not the register's content.
+    else if (samePolicyName(name, "WTBL1") || samePolicyName(name, "WKTBL") || samePolicyName(name, "Regist"))
+        info.policy = Policy::Ignore;
+    else if (samePolicyName(name, "daicyoB"))
+        info.policy = Policy::YearRows;
+    else
+        info.policy = Policy::Log;
+    if (const auto schema = m_connection.cachedSchema(info.schemaName)) {
+        info.schema = *schema;
+        info.known = true;
+        for (int i = 0; i < schema->columns.size(); ++i) {
+            if (schema->columns[i].name == QLatin1String("ID"))
+                info.idColumn = i;
+        }
+    }
+    m_tables.push_back(std::move(info));
+    const int index = int(m_tables.size() - 1);
+    m_tableIndex.emplace(std::move(key), index);
+    return index;
+}
+
+void ChangeCapture::onPreupdate(void *self, sqlite3 *db, int op, const char *schemaName, const char *tableName,
+                                long long oldRowId, long long newRowId)
+{
+    auto &capture = *static_cast<ChangeCapture *>(self);
+    if (capture.m_paused || capture.m_target != 1)
+        return;
+    const int table = capture.tableFor(schemaName, tableName);
+    const Policy policy = capture.m_tables[size_t(table)].policy;
+    if (policy == Policy::Ignore)
+        return;
+    if (policy == Policy::Refuse) {
+        capture.m_tampered = true;
+        return;
+    }
+    capture.capture(db, op, table, oldRowId, newRowId);
+}
+
+void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId)
+{
+    const int count = sqlite3_preupdate_count(db);
+    if (op == SQLITE_UPDATE) {
+        bool same = true;
+        for (int i = 0; i < count && same; ++i) {
+            sqlite3_value *before = nullptr;
+            sqlite3_value *after = nullptr;
+            sqlite3_preupdate_old(db, i, &before);
+            sqlite3_preupdate_new(db, i, &after);
+            same = before && after && sameValue(before, after);
+        }
+        if (same)
+            return; // written over with what it held
+    }
+    const TableInfo &info = m_tables[size_t(table)];
+    const ChangeLogOperation *operation = ChangeLogOperation::current();
+    Event event;
+    event.table = table;
+    event.op = op;
+    event.oldRowId = oldRowId;
+    event.newRowId = newRowId;
+    // Year rows that are only counted keep their asset's number alone.
+    event.idOnly = info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows();
+    const auto read = [&](auto getter, std::vector<QVariant> &values) {
+        if (event.idOnly) {
+            sqlite3_value *value = nullptr;
+            getter(db, info.idColumn, &value);
+            values.push_back(value ? storageOf(value) : QVariant());
+            return;
+        }
+        values.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value *value = nullptr;
+            getter(db, i, &value);
+            values.push_back(value ? storageOf(value) : QVariant());
+        }
+    };
+    if (op != SQLITE_INSERT)
+        read(sqlite3_preupdate_old, event.before);
+    if (op != SQLITE_DELETE)
+        read(sqlite3_preupdate_new, event.after);
+    m_events.push_back(std::move(event));
+}
+
+bool ChangeCapture::pending() const
+{
+    if (m_tampered || !m_events.empty() || !m_extra.empty())
+        return true;
+    const ChangeLogOperation *operation = ChangeLogOperation::current();
+    return operation && operation->kind() == ChangeLogOperation::Kind::Bulk
+        && (!operation->opened() || operation->closingPending()) && m_target == 1;
+}
+
+qint64 ChangeCapture::yearRowCount(const TableInfo &info, const QVariant &id) const
+{
+    DbStatement count(m_connection.db(), QStringLiteral("SELECT count(*) FROM %1.%2 WHERE \"ID\"=?")
+                                             .arg(QuoteId(info.schemaName), QuoteId(info.internalName)));
+    count.bind(1, id);
+    return count.step() ? count.int64(0) : 0;
+}
+
+std::vector<changelog::Record> ChangeCapture::buildRecords()
+{
+    // The schemas the hook could not look up without a query.
+    for (TableInfo &info : m_tables) {
+        if (info.known || info.policy == Policy::Ignore || info.policy == Policy::Refuse)
+            continue;
+        info.schema = m_connection.schemaOf(info.schemaName, info.internalName);
+        info.known = true;
+        for (int i = 0; i < info.schema.columns.size(); ++i) {
+            if (info.schema.columns[i].name == QLatin1String("ID"))
+                info.idColumn = i;
+        }
+    }
+    for (TableInfo &info : m_tables) {
+        info.keyColumns.clear();
+        for (const QString &name : std::as_const(info.schema.primaryKey)) {
+            for (int i = 0; i < info.schema.columns.size(); ++i) {
+                if (info.schema.columns[i].name == name)
+                    info.keyColumns.push_back(i);
+            }
+        }
+    }
+
+    // One net change per row: its values before the transaction and after it.
+    struct Net
+    {
+        int table = -1;
+        size_t event = 0; // a statement entry
+        std::vector<QVariant> before;
+        std::vector<QVariant> after;
+        bool existedBefore = false;
+        bool existsAfter = false;
+        bool idOnly = false;
+        qint64 rowId = 0;
+    };
+    std::vector<Net> nets;
+    std::map<std::pair<int, qint64>, size_t> netOf;
+    for (size_t e = 0; e < m_events.size(); ++e) {
+        Event &event = m_events[e];
+        if (event.table < 0) {
+            Net net;
+            net.event = e;
+            nets.push_back(std::move(net));
+            continue;
+        }
+        const qint64 rowId = event.op == SQLITE_INSERT ? event.newRowId : event.oldRowId;
+        const auto found = netOf.find({event.table, rowId});
+        if (found == netOf.end()) {
+            Net net;
+            net.table = event.table;
+            net.existedBefore = event.op != SQLITE_INSERT;
+            net.existsAfter = event.op != SQLITE_DELETE;
+            net.before = std::move(event.before);
+            net.after = std::move(event.after);
+            net.idOnly = event.idOnly;
+            net.rowId = event.newRowId;
+            netOf.erase({event.table, rowId});
+            netOf.emplace(std::make_pair(event.table, event.op == SQLITE_DELETE ? rowId : event.newRowId),
+                          nets.size());
+            nets.push_back(std::move(net));
+            continue;
+        }
+        Net &net = nets[found->second];
+        net.existsAfter = event.op != SQLITE_DELETE;
+        net.after = std::move(event.after);
+        net.idOnly = net.idOnly || event.idOnly;
+        if (event.op == SQLITE_UPDATE && event.newRowId != rowId) {
+            const size_t index = found->second;
+            netOf.erase(found);
+            netOf.emplace(std::make_pair(event.table, event.newRowId), index);
+        }
+    }
+
+    const ChangeLogOperation *operation = ChangeLogOperation::current();
+    const bool bulk = operation && operation->kind() == ChangeLogOperation::Kind::Bulk;
+    const bool countYearRows = operation && operation->countsYearRows();
+    const auto idText = [](const QVariant &id) { return isNull(id) ? QString() : QString::number(id.toLongLong()); };
+    const auto netId = [&](const Net &net) -> QVariant {
+        const TableInfo &info = m_tables[size_t(net.table)];
+        const std::vector<QVariant> &values = net.existsAfter ? net.after : net.before;
+        if (net.idOnly)
+            return values.empty() ? QVariant() : values.front();
+        return info.idColumn >= 0 && size_t(info.idColumn) < values.size() ? values[size_t(info.idColumn)] : QVariant();
+    };
+
+    // Year rows per asset, and which assets' own rows changed.
+    struct YearRows
+    {
+        int table = -1;
+        QVariant id;
+        qint64 inserted = 0;
+        qint64 deleted = 0;
+        bool counted = false;
+        bool written = false;
+    };
+    std::map<QString, YearRows> yearRows;
+    QHash<QString, bool> assetChanged;
+    for (const Net &net : nets) {
+        if (net.table < 0 || (!net.existedBefore && !net.existsAfter))
+            continue;
+        const TableInfo &info = m_tables[size_t(net.table)];
+        if (info.policy == Policy::YearRows) {
+            YearRows &rows = yearRows[idText(netId(net))];
+            rows.id = netId(net);
+            rows.table = net.table;
+            rows.inserted += net.existedBefore ? 0 : 1;
+            rows.deleted += net.existsAfter ? 0 : 1;
+        } else if (samePolicyName(info.internalName, "daicyoA")) {
+            assetChanged.insert(idText(netId(net)), true);
+        }
+    }
+    for (auto &[id, rows] : yearRows)
+        rows.counted = countYearRows || assetChanged.contains(id);
+
+    std::vector<changelog::Record> records;
+    if (bulk && !operation->opened()) {
+        changelog::Record opening;
+        opening.column = changelog::StartColumn();
+        opening.after = operation->options();
+        records.push_back(std::move(opening));
+    }
+    const auto countsOf = [&](YearRows &rows) {
+        rows.written = true;
+        const qint64 after = yearRowCount(m_tables[size_t(rows.table)], rows.id);
+        const qint64 before = after - rows.inserted + rows.deleted;
+        return std::make_pair(changelog::RowCount(before), changelog::RowCount(after));
+    };
+    for (const Net &net : nets) {
+        if (net.table < 0) {
+            const Event &event = m_events[net.event];
+            changelog::Record record;
+            record.table = event.tableNames;
+            record.column = QStringLiteral("SQL文");
+            record.before = event.counts;
+            record.after = event.statement;
+            records.push_back(std::move(record));
+            continue;
+        }
+        if (!net.existedBefore && !net.existsAfter)
+            continue; // added and removed again
+        const TableInfo &info = m_tables[size_t(net.table)];
+        const bool isYearRow = info.policy == Policy::YearRows;
+        YearRows *rows = isYearRow || samePolicyName(info.internalName, "daicyoA")
+                             ? [&]() -> YearRows * {
+                                   const auto found = yearRows.find(idText(netId(net)));
+                                   return found == yearRows.end() || !found->second.counted ? nullptr : &found->second;
+                               }()
+                             : nullptr;
+        if (isYearRow && rows) {
+            // Counted with the asset's own entry when its row changed too.
+            if (rows->written || assetChanged.contains(idText(rows->id)))
+                continue;
+            const auto [before, after] = countsOf(*rows);
+            changelog::Record record;
+            record.table = QStringLiteral("daicyoA");
+            record.key = QStringLiteral("ID=") + idText(rows->id);
+            record.column = QStringLiteral("daicyoB");
+            record.before = before;
+            record.after = after;
+            records.push_back(std::move(record));
+            continue;
+        }
+        // The row's key, from its values after the change (or before a deletion).
+        const std::vector<QVariant> &keyValues = net.existsAfter ? net.after : net.before;
+        QStringList keyParts;
+        for (const int column : info.keyColumns) {
+            if (size_t(column) < keyValues.size())
+                keyParts << info.schema.columns[column].name + u'='
+                                + valueText(info.schema.columns[column], keyValues[size_t(column)]);
+        }
+        const QString key = keyParts.isEmpty() ? QStringLiteral("行=%1").arg(net.rowId) : keyParts.join(u',');
+        QStringList columns;
+        QStringList befores;
+        QStringList afters;
+        for (int i = 0; i < info.schema.columns.size(); ++i) {
+            const QVariant before = net.existedBefore && size_t(i) < net.before.size() ? net.before[size_t(i)] : QVariant();
+            const QVariant after = net.existsAfter && size_t(i) < net.after.size() ? net.after[size_t(i)] : QVariant();
+            if (isNull(before) && isNull(after))
+                continue;
+            if (net.existedBefore && net.existsAfter && before == after)
+                continue;
+            const ColumnDef &column = info.schema.columns[i];
+            const bool secret = column.name == QLatin1String("PM5") && samePolicyName(info.internalName, "HeadM");
+            columns << column.name;
+            befores << (secret && !isNull(before) ? changelog::PasswordMask() : valueText(column, before));
+            afters << (secret && !isNull(after) ? changelog::PasswordMask() : valueText(column, after));
+        }
+        std::pair<QString, QString> counts;
+        if (rows && !rows->written)
+            counts = countsOf(*rows);
+        const bool withCounts = !counts.first.isEmpty();
+        if (bulk) {
+            if (withCounts) {
+                columns << QStringLiteral("daicyoB");
+                befores << counts.first;
+                afters << counts.second;
+            }
+            if (columns.isEmpty())
+                continue;
+            changelog::Record record;
+            record.table = info.internalName;
+            record.key = key;
+            record.column = columns.join(QStringLiteral("、"));
+            record.before = net.existedBefore ? befores.join(QStringLiteral("、")) : QString();
+            record.after = net.existsAfter ? afters.join(QStringLiteral("、")) : QString();
+            records.push_back(std::move(record));
+            continue;
+        }
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            changelog::Record record;
+            record.table = info.internalName;
+            record.key = key;
+            record.column = columns[i];
+            record.before = befores[i];
+            record.after = afters[i];
+            records.push_back(std::move(record));
+        }
+        if (withCounts) {
+            changelog::Record record;
+            record.table = info.internalName;
+            record.key = key;
+            record.column = QStringLiteral("daicyoB");
+            record.before = counts.first;
+            record.after = counts.second;
+            records.push_back(std::move(record));
+        }
+    }
+    records.insert(records.end(), m_extra.begin(), m_extra.end());
+    if (operation && operation->closingPending()) {
+        changelog::Record closing;
+        closing.column = changelog::EndColumn();
+        closing.after = operation->closingCounts();
+        records.push_back(std::move(closing));
+    }
+    return records;
+}
+
+void ChangeCapture::writeEntries()
+{
+    if (m_target != 1)
+        return;
+    if (m_tampered)
+        throw EngineError(changelog::RefusedMessage());
+    std::vector<changelog::Record> records = buildRecords();
+    ChangeLogOperation *operation = ChangeLogOperation::current();
+    if (records.empty())
+        return;
+    const Pause pause(*this);
+    const QString display = changelog::TableName();
+    const QString schemaName = m_connection.pin(m_targetPath, display);
+    struct Unpin
+    {
+        FolderConnection &connection;
+        QString path;
+        ~Unpin() { connection.unpin(path); }
+    } unpin{m_connection, m_targetPath};
+    try {
+        const QString table = QuoteId(schemaName) + u'.' + QuoteId(display);
+        // The write lock first, so no other process appends between reading
+        // the chain's end and appending to it.
+        DbStatement(m_connection.db(), QStringLiteral("DELETE FROM %1 WHERE 0").arg(table)).execute();
+        qint64 number = 0;
+        QString previous;
+        {
+            DbStatement last(m_connection.db(),
+                             QStringLiteral("SELECT \"No\", \"Hash\" FROM %1 ORDER BY \"No\" DESC LIMIT 1").arg(table));
+            if (last.step()) {
+                number = last.int64(0);
+                previous = last.text(1);
+            }
+        }
+        QStringList quoted;
+        for (const QString &column : changelog::Columns())
+            quoted << QuoteId(column);
+        const TrustedWrites trusted(m_connection.handle());
+        DbStatement insert(m_connection.db(), QStringLiteral("INSERT INTO %1(%2) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)")
+                                                   .arg(table, quoted.join(u',')));
+        const QString time = changelog::TimeText(QDateTime::currentDateTimeUtc());
+        const QString operationName = operation ? operation->name() : changelog::CurrentProgram();
+        for (changelog::Record &record : records) {
+            record.number = ++number;
+            record.time = time;
+            record.user = changelog::CurrentUser();
+            record.computer = changelog::CurrentComputer();
+            record.program = changelog::CurrentProgram();
+            record.operation = operationName;
+            record.hash = changelog::ComputeHash(previous, record);
+            previous = record.hash;
+            insert.bindInt64(1, record.number);
+            int i = 2;
+            for (const QString *field : {&record.time, &record.user, &record.computer, &record.program,
+                                         &record.operation, &record.table, &record.key, &record.column,
+                                         &record.before, &record.after, &record.hash})
+                insert.bindText(i++, *field);
+            insert.execute();
+        }
+    } catch (const DbFailure &failure) {
+        throw MapFailure(failure, display, m_connection.folder());
+    }
+    m_connection.noteWrite(m_targetPath);
+    if (operation) {
+        if (operation->kind() == ChangeLogOperation::Kind::Bulk && !operation->opened())
+            operation->markOpened(m_connection.sessionName(), m_connection.folder());
+        if (operation->closingPending())
+            operation->markClosed();
+        operation->addLoggedRows(qint64(records.size()));
+    }
+}
+
+} // namespace qpn::engine

@@ -1,0 +1,319 @@
+#include "store/ChangeLog.h"
+
+#include "engine/ChangeCapture.h"
+#include "engine/ChangeLogOperation.h"
+#include "engine/ChangeLogRecord.h"
+#include "engine/Database.h"
+#include "engine/DbFailure.h"
+#include "engine/DbHandle.h"
+#include "engine/DbStatement.h"
+#include "engine/EngineError.h"
+#include "engine/FailureMap.h"
+#include "engine/FolderConnection.h"
+#include "engine/Session.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace qpn::store {
+
+namespace changelog = engine::changelog;
+
+namespace {
+
+QString logPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(changelog::TableName() + QStringLiteral(".DAT"));
+}
+
+QString anchorPath(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(changelog::AnchorFileName());
+}
+
+// The first entry's hash as the anchor file keeps it; none without the file.
+std::optional<QString> readAnchorFile(const QString &dataFolder)
+{
+    QFile file(anchorPath(dataFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    const auto anchor = ParseChangeLogAnchor(text);
+    return anchor ? anchor->hash : QString();
+}
+
+void writeAnchorFile(const QString &dataFolder, const QString &firstHash)
+{
+    QSaveFile file(anchorPath(dataFolder));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QStringLiteral("1:%1\n").arg(firstHash).toUtf8()) < 0
+        || !file.commit())
+        throw engine::EngineError(QStringLiteral("%1を書き込めません。").arg(QDir::toNativeSeparators(file.fileName())));
+}
+
+// Reads the log's rows in order, calling back with each as it is stored.
+template<typename Visit>
+void readRows(const QString &dataFolder, Visit visit)
+{
+    try {
+        const engine::DbHandle db(logPath(dataFolder), false, false);
+        QStringList quoted;
+        for (const QString &column : changelog::Columns())
+            quoted << engine::QuoteId(column);
+        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2 ORDER BY \"No\"")
+                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName())));
+        changelog::Record record;
+        while (rows.step()) {
+            record.number = rows.int64(0);
+            record.time = rows.text(1);
+            record.user = rows.text(2);
+            record.computer = rows.text(3);
+            record.program = rows.text(4);
+            record.operation = rows.text(5);
+            record.table = rows.text(6);
+            record.key = rows.text(7);
+            record.column = rows.text(8);
+            record.before = rows.text(9);
+            record.after = rows.text(10);
+            record.hash = rows.text(11);
+            visit(record);
+        }
+    } catch (const engine::DbFailure &failure) {
+        throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
+    }
+}
+
+// Walks the chain over the stored bytes, without building texts: the
+// canonical form of engine::changelog::CanonicalForm, hashed as it is read.
+// Calls back with each entry's number, stored hash and whether its number
+// and hash are in step with the entries before it.
+template<typename Visit>
+void walkChain(const QString &dataFolder, Visit visit)
+{
+    const engine::DbHandle db(logPath(dataFolder), false, false);
+    QStringList quoted;
+    for (const QString &column : changelog::Columns())
+        quoted << engine::QuoteId(column);
+    sqlite3_stmt *rows = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY \"No\"")
+                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db.get(), sql.constData(), int(sql.size()), &rows, nullptr) != SQLITE_OK)
+        db.fail(sqlite3_errcode(db.get()));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(rows, &sqlite3_finalize);
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    QByteArray previous;
+    QByteArray escaped;
+    const auto add = [&](const char *bytes, int size) {
+        const QByteArrayView view(bytes, size);
+        if (!view.contains('\\') && !view.contains('\n')) {
+            sha.addData(view);
+        } else {
+            escaped = view.toByteArray();
+            escaped.replace("\\", "\\\\");
+            escaped.replace("\n", "\\n");
+            sha.addData(escaped);
+        }
+        sha.addData(QByteArrayView("\n", 1));
+    };
+    qint64 expected = 1;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        const qint64 number = sqlite3_column_int64(rows, 0);
+        sha.reset();
+        add(previous.constData(), int(previous.size()));
+        const QByteArray numberText = QByteArray::number(number);
+        add(numberText.constData(), int(numberText.size()));
+        for (int column = 1; column <= 10; ++column) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(rows, column));
+            add(text ? text : "", sqlite3_column_bytes(rows, column));
+        }
+        const QByteArray computed = sha.result().toHex();
+        const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(rows, 11));
+        const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
+        const bool inStep = number == expected && storedHash == computed;
+        visit(number, storedHash, inStep);
+        previous = storedHash.toByteArray();
+        ++expected;
+    }
+    if (rc != SQLITE_DONE)
+        db.fail(rc);
+}
+
+bool keyHasAsset(const QString &key, int asset)
+{
+    const QString wanted = QStringLiteral("ID=%1").arg(asset);
+    const QStringList parts = key.split(u',');
+    return parts.contains(wanted);
+}
+
+bool matches(const changelog::Record &record, const QDateTime &time, const ChangeLogFilter &filter)
+{
+    const QDate day = time.toLocalTime().date();
+    if (filter.from && day < *filter.from)
+        return false;
+    if (filter.to && day > *filter.to)
+        return false;
+    if (filter.asset) {
+        const bool assetTable = record.table.compare(QLatin1String("daicyoA"), Qt::CaseInsensitive) == 0
+                                || record.table.compare(QLatin1String("daicyoB"), Qt::CaseInsensitive) == 0;
+        if (!assetTable || !keyHasAsset(record.key, *filter.asset))
+            return false;
+    }
+    if (!filter.operation.isEmpty() && record.operation != filter.operation)
+        return false;
+    if (!filter.user.isEmpty() && record.user != filter.user)
+        return false;
+    return true;
+}
+
+QString mismatchMessage(qint64 number)
+{
+    return QStringLiteral("変更履歴に不整合があります。番号【%1】以降の記録が変更されています。").arg(number);
+}
+
+QString missingMessage(const QString &dataFolder)
+{
+    return QStringLiteral("変更履歴（%1）が見つかりません。").arg(QDir::toNativeSeparators(logPath(dataFolder)));
+}
+
+} // namespace
+
+std::vector<ChangeLogEntry> ReadChangeLog(const QString &dataFolder, const ChangeLogFilter &filter)
+{
+    std::vector<ChangeLogEntry> entries;
+    if (!QFileInfo(logPath(dataFolder)).isFile())
+        return entries;
+    readRows(dataFolder, [&](const changelog::Record &record) {
+        const QDateTime time = changelog::ParseTime(record.time);
+        if (!matches(record, time, filter))
+            return;
+        entries.push_back({record.number, time, record.user, record.computer, record.program, record.operation,
+                           record.table, record.key, record.column, record.before, record.after, record.hash});
+    });
+    return entries;
+}
+
+std::optional<ChangeLogAnchor> ParseChangeLogAnchor(const QString &text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = text.left(colon).trimmed().toLongLong(&ok);
+    const QString hash = text.mid(colon + 1).trimmed().toLower();
+    if (!ok || number < 1 || hash.size() != 64)
+        return std::nullopt;
+    for (const QChar c : hash) {
+        if (!c.isDigit() && (c < u'a' || c > u'f'))
+            return std::nullopt;
+    }
+    return ChangeLogAnchor{number, hash};
+}
+
+ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vector<ChangeLogAnchor> &anchors)
+{
+    ChangeLogVerification result;
+    const std::optional<QString> firstHash = readAnchorFile(dataFolder);
+    if (!QFileInfo(logPath(dataFolder)).isFile()) {
+        result.message = missingMessage(dataFolder);
+        return result;
+    }
+    std::optional<qint64> mismatch;
+    std::map<qint64, QString> seen; // the anchored entries' stored hashes
+    std::map<qint64, QString> wanted;
+    for (const ChangeLogAnchor &anchor : anchors)
+        wanted[anchor.number] = anchor.hash.toLower();
+    QByteArray lastHash;
+    try {
+        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, bool inStep) {
+            ++result.count;
+            if (!wanted.empty() && wanted.count(number))
+                seen[number] = QString::fromLatin1(hash);
+            lastHash = hash.toByteArray();
+            if (mismatch)
+                return;
+            // A number out of step is an entry removed or inserted before it.
+            if (!inStep) {
+                mismatch = result.count;
+                return;
+            }
+            // A log put in the place of the one the register started.
+            if (number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != hash)
+                mismatch = 1;
+        });
+    } catch (const engine::DbFailure &failure) {
+        throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
+    }
+    result.lastHash = QString::fromLatin1(lastHash);
+    if (!mismatch && result.count == 0 && firstHash)
+        mismatch = 1; // emptied
+    for (const auto &[number, hash] : wanted) {
+        const auto found = seen.find(number);
+        if (found == seen.end() || found->second != hash) {
+            if (!mismatch || number < *mismatch)
+                mismatch = number;
+        }
+    }
+    result.firstMismatch = mismatch;
+    result.ok = !mismatch;
+    result.message = mismatch ? mismatchMessage(*mismatch)
+                              : QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(result.count).arg(result.lastHash);
+    return result;
+}
+
+ChangeLogStart StartChangeLog(const QString &dataFolder)
+{
+    ChangeLogStart start;
+    const QString folder = engine::Database::folderFor(dataFolder);
+    const std::optional<QString> anchor = readAnchorFile(folder);
+    const bool exists = QFileInfo(logPath(folder)).isFile();
+    if (anchor) {
+        if (!exists) {
+            start.problem = missingMessage(folder);
+            return start;
+        }
+        const ChangeLogVerification check = VerifyChangeLog(folder);
+        if (check.firstMismatch == 1)
+            start.problem = check.message;
+        return start;
+    }
+    // A log without its anchor file: a start stopped before writing the file.
+    if (!exists) {
+        engine::Table table;
+        table.setDatabaseName(folder);
+        table.createTable(changelog::LogSchema());
+        start.created = true;
+    }
+    QString first;
+    readRows(folder, [&](const changelog::Record &record) {
+        if (first.isEmpty() && record.number == 1)
+            first = record.hash;
+    });
+    if (first.isEmpty()) {
+        RecordChangeLogEntry(folder, changelog::TableName(), changelog::StartColumn(),
+                             QStringLiteral("変更履歴を開始しました。"));
+        readRows(folder, [&](const changelog::Record &record) {
+            if (first.isEmpty() && record.number == 1)
+                first = record.hash;
+        });
+    }
+    writeAnchorFile(folder, first);
+    return start;
+}
+
+void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const QString &column,
+                          const QString &after)
+{
+    engine::RecordProgramEntry(dataFolder, table, column, after);
+}
+
+} // namespace qpn::store

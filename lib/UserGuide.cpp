@@ -39,6 +39,7 @@ QStringList UserGuide::WindowPictures()
         QStringLiteral("entry-csv.png"),    QStringLiteral("batch-run.png"),        QStringLiteral("print-menu.png"),
         QStringLiteral("preview.png"),      QStringLiteral("ledger-print.png"),     QStringLiteral("labels-print.png"),
         QStringLiteral("backup.png"),       QStringLiteral("declarant.png"),        QStringLiteral("depreciable-return.png"),
+        QStringLiteral("change-log.png"),
     };
 }
 

@@ -104,6 +104,7 @@ QStringList ManualScreenshots::run(Program &program)
         {QStringLiteral("qpn::TDeclarant"), [this](QDialog &form) { save(form, QStringLiteral("declarant.png")); }},
         {QStringLiteral("qpn::TSyoukyakuShinkoku"),
          [this](QDialog &form) { save(form, QStringLiteral("depreciable-return.png")); }},
+        {QStringLiteral("qpn::TRireki"), [this](QDialog &form) { save(form, QStringLiteral("change-log.png")); }},
         {QStringLiteral("qpn::Tkamoku"), [this](QDialog &form) { save(form, QStringLiteral("accounts.png")); }},
         {QStringLiteral("qpn::TBumon"), [this](QDialog &form) { save(form, QStringLiteral("departments.png")); }},
         {QStringLiteral("qpn::Tukeire"), [this](QDialog &form) { save(form, QStringLiteral("suppliers.png")); }},
@@ -192,7 +193,7 @@ QStringList ManualScreenshots::run(Program &program)
     dialogs.onBox = nullptr;
     open("BitBtn4");
     main.PageControl1->setCurrentIndex(1);
-    for (const char *button : {"BitBtn1", "Button7", "Button1", "Button6", "Button8", "BitBtn8", "ButtonShinkoku"})
+    for (const char *button : {"BitBtn1", "Button7", "Button1", "Button6", "Button8", "BitBtn8", "ButtonShinkoku", "BtnRireki"})
         open(button);
     main.hide();
 

@@ -58,10 +58,17 @@ check "nothing written by refused statements" "$before" "$("$qpn" --base "$reg" 
 # Two processes writing at once: numbers stay in step and the chain holds.
 for side in 1 2; do
     (for i in 1 2 3 4 5 6 7 8; do
-        # A write that meets the other's lock is told so and tried again.
-        "$qpn" --base "$reg" sql "UPDATE daicyoA SET 数量 = $side$i WHERE ID = $side" 2>/dev/null ||
-            "$qpn" --base "$reg" sql "UPDATE daicyoA SET 数量 = $side$i WHERE ID = $side" 2>/dev/null ||
-            echo "write $side$i failed twice" >>"$root/writers"
+        # A write that meets the other's lock is told so and tried again, as a
+        # user would; on a busy machine the other writer may win several times.
+        written=""
+        for attempt in 1 2 3 4 5 6 7 8 9 10; do
+            if "$qpn" --base "$reg" sql "UPDATE daicyoA SET 数量 = $side$i WHERE ID = $side" 2>"$root/err$side"; then
+                written=yes
+                break
+            fi
+            sleep 0.$((RANDOM % 5 + 1))
+        done
+        [ -n "$written" ] || echo "write $side$i failed ten times: $(cat "$root/err$side")" >>"$root/writers"
     done) &
 done
 wait

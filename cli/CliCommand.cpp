@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 
+#include "engine/Table.h"
 #include "lib/Error.h"
 
 #include <algorithm>
@@ -43,6 +44,17 @@ bool TakeOption(QStringList &args, const QString &option, QString &value)
     value = args.at(at + 1);
     args.remove(at, 2);
     return true;
+}
+
+bool HasRegister(const CliContext &context)
+{
+    engine::Table head;
+    head.setDatabaseName(context.baseFolder);
+    head.setTableName(QStringLiteral("HeadM"));
+    if (head.exists())
+        return true;
+    context.err << "実行できる環境ではありませんので、終了します。\n";
+    return false;
 }
 
 int RunReported(CliContext &context, const std::function<int()> &body)

@@ -43,6 +43,10 @@ const QList<CliCommand> &RegisteredCommands();
 // already written to out is flushed first, so the two streams keep their order.
 int RunReported(CliContext &context, const std::function<int()> &body);
 
+// False, after telling the user on err, when the folder holds no header
+// table: no register was ever set up there, so a command has nothing to use.
+bool HasRegister(const CliContext &context);
+
 // Small helpers for option parsing: takes "--name VALUE" out of args.
 bool TakeFlag(QStringList &args, const QString &flag);
 bool TakeOption(QStringList &args, const QString &option, QString &value); // throws on a missing value

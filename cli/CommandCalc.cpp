@@ -7,7 +7,6 @@
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Session.h"
-#include "engine/Table.h"
 #include "depreciation/HeaderOptionsStore.h"
 
 #include <QDir>
@@ -58,13 +57,8 @@ int runCalc(CliContext &context)
         return 2;
     }
     return RunReported(context, [&]() -> int {
-        engine::Table head;
-        head.setDatabaseName(context.baseFolder);
-        head.setTableName(QStringLiteral("HeadM"));
-        if (!head.exists()) {
-            context.err << "実行できる環境ではありませんので、終了します。\n";
+        if (!HasRegister(context))
             return 1;
-        }
         WarnIfOnNetworkFolder(context);
         LoadAppOptions(context.baseFolder);
         LoadRateTable();

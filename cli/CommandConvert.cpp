@@ -6,7 +6,6 @@
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Session.h"
-#include "engine/Table.h"
 #include "depreciation/HeaderOptionsStore.h"
 #include "store/OldDataConversion.h"
 
@@ -30,13 +29,8 @@ int runConvert(CliContext &context)
         return 2;
     }
     try {
-        engine::Table head;
-        head.setDatabaseName(context.baseFolder);
-        head.setTableName(QStringLiteral("HeadM"));
-        if (!head.exists()) {
-            context.err << "実行できる環境ではありませんので、終了します。\n";
+        if (!HasRegister(context))
             return 1;
-        }
         WarnIfOnNetworkFolder(context);
         LoadAppOptions(context.baseFolder);
         LoadRateTable();

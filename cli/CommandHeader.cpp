@@ -25,13 +25,11 @@ int runHeader(CliContext &context)
         context.err << "usage: qpn [--base DIR] header\n";
         return 2;
     }
+    if (!HasRegister(context))
+        return 1;
     engine::Table head;
     head.setDatabaseName(context.baseFolder);
     head.setTableName(QStringLiteral("HeadM"));
-    if (!head.exists()) {
-        context.err << "実行できる環境ではありませんので、終了します。\n";
-        return 1;
-    }
     head.open();
     head.first();
     QStringList columns{QStringLiteral("meisyou"), QStringLiteral("KisyuDate"), QStringLiteral("KimatuDate")};

@@ -1,7 +1,6 @@
 #include "cli/CliCommand.h"
 
 #include "engine/EngineError.h"
-#include "engine/Table.h"
 #include "export/CsvError.h"
 #include "lib/Error.h"
 #include "platform/report/ReportFiles.h"
@@ -422,13 +421,8 @@ int runReport(CliContext &context)
 
         parsed = true;
 
-        engine::Table head;
-        head.setDatabaseName(context.baseFolder);
-        head.setTableName(QStringLiteral("HeadM"));
-        if (!head.exists()) {
-            context.err << "実行できる環境ではありませんので、終了します。\n";
+        if (!HasRegister(context))
             return 1;
-        }
 
         const auto written = [&]() {
             if (entry->afterWritten)

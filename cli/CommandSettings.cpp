@@ -110,13 +110,8 @@ int runSettings(CliContext &context)
     }
 
     return RunReported(context, [&]() -> int {
-        engine::Table head;
-        head.setDatabaseName(context.baseFolder);
-        head.setTableName(QStringLiteral("HeadM"));
-        if (!head.exists()) {
-            context.err << "実行できる環境ではありませんので、終了します。\n";
+        if (!HasRegister(context))
             return 1;
-        }
         if (newStart || newTransitionYear || !options.empty()) {
             WarnIfOnNetworkFolder(context);
             ConsoleDialogs dialogs(context.err, false);

@@ -93,6 +93,11 @@ bool samePolicyName(const QString &name, const char *other)
 
 } // namespace
 
+QString ChangeLogValueText(const ColumnDef &column, const QVariant &storage)
+{
+    return valueText(column, storage);
+}
+
 ChangeCapture::ChangeCapture(FolderConnection &connection)
     : m_connection(connection)
 {

@@ -619,7 +619,7 @@ void ChangeCapture::writeEntries()
     m_connection.noteWrite(m_targetPath);
     if (operation) {
         if (operation->kind() == ChangeLogOperation::Kind::Bulk && !operation->opened())
-            operation->markOpened(m_connection.sessionName(), m_connection.folder());
+            operation->markOpened();
         if (operation->closingPending())
             operation->markClosed();
         operation->addLoggedRows(qint64(records.size()));

@@ -46,7 +46,7 @@ ChangeLogOperation *ChangeLogOperation::current()
     return innermost;
 }
 
-void ChangeLogOperation::markOpened(const QString &, const QString &)
+void ChangeLogOperation::markOpened()
 {
     m_run->m_opened = true;
 }
@@ -106,7 +106,7 @@ OwnEntries::OwnEntries(const QString &database) : m_state(std::make_unique<State
 OwnEntries::~OwnEntries() = default;
 
 void OwnEntries::addEntry(const QString &table, const QString &key, const QString &column, const QString &before,
-                             const QString &after)
+                          const QString &after)
 {
     if (!m_state->pause)
         return;

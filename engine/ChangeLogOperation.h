@@ -49,7 +49,7 @@ public:
 
     // The opening entry is written with the first transaction that logs.
     bool opened() const { return m_run->m_opened; }
-    void markOpened(const QString &sessionName, const QString &folder);
+    void markOpened();
     // Entries the run logged, for its closing entry.
     qint64 loggedRows() const { return m_run->m_loggedRows; }
     void addLoggedRows(qint64 rows) { m_run->m_loggedRows += rows; }

@@ -2,9 +2,9 @@
 
 #include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
-#include "engine/Session.h"
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
+#include "engine/Session.h"
 #include "lib/Dialogs.h"
 #include "store/RepairedAssets.h"
 
@@ -70,8 +70,8 @@ QList<TReIndex::Failure> TReIndex::Repair() const
     // A bulk run in the change log: its opening entry is committed before a
     // file is touched; the assets whose row the repair changed and the
     // closing entry are committed together once every step has run.
-    engine::ChangeLogOperation logged(engine::ChangeLogOperation::current() ? QString() : QStringLiteral("データテーブルの修復"),
-                                      engine::ChangeLogOperation::Kind::Bulk, Tables().join(QStringLiteral("、")));
+    const QString name = engine::ChangeLogOperation::current() ? QString() : QStringLiteral("データテーブルの修復");
+    engine::ChangeLogOperation logged(name, engine::ChangeLogOperation::Kind::Bulk, Tables().join(QStringLiteral("、")));
     engine::Database data(engine::Session::defaultSession(), QStringLiteral("__repair"), m_dataFolder);
     engine::Transaction(data).commit();
     const RepairedAssets before = RepairedAssets::read(m_dataFolder);

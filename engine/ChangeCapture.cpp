@@ -622,7 +622,6 @@ void ChangeCapture::writeEntries()
             operation->markOpened();
         if (operation->closingPending())
             operation->markClosed();
-        operation->addLoggedRows(qint64(records.size()));
     }
 }
 

@@ -50,9 +50,6 @@ public:
     // The opening entry is written with the first transaction that logs.
     bool opened() const { return m_run->m_opened; }
     void markOpened();
-    // Entries the run logged, for its closing entry.
-    qint64 loggedRows() const { return m_run->m_loggedRows; }
-    void addLoggedRows(qint64 rows) { m_run->m_loggedRows += rows; }
     bool closingPending() const { return m_run->m_closingPending; }
     QString closingCounts() const { return m_run->m_closingCounts; }
     void markClosed();
@@ -73,7 +70,6 @@ private:
     bool m_closingPending = false;
     bool m_closed = false;
     QString m_closingCounts;
-    qint64 m_loggedRows = 0;
     ChangeLogOperation *m_outer = nullptr;
     ChangeLogOperation *m_run = this; // the bulk operation whose run this is a step of
 };

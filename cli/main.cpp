@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <exception>
-#include <algorithm>
 
 namespace {
 
@@ -70,8 +69,9 @@ std::unique_ptr<QCoreApplication> makeApplication(const QStringList &args, int &
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// Commands that write many assets at once log one entry per asset between an
-// opening and a closing entry.
+// Commands that write many assets at once count the year rows per asset; their
+// runs (the batch run, the import, the conversion, the repair) open and close
+// themselves in the change log.
 bool isBulkCommand(const QString &name)
 {
     static const QStringList bulk{QStringLiteral("calc"), QStringLiteral("import-csv"), QStringLiteral("convert"),
@@ -81,19 +81,10 @@ bool isBulkCommand(const QString &name)
 
 int runCommand(const qpn::cli::CliCommand &command, qpn::cli::CliContext &context)
 {
-    using qpn::engine::ChangeLogOperation;
-    ChangeLogOperation operation(QStringLiteral("qpn ") + command.name,
-                                 isBulkCommand(command.name) ? ChangeLogOperation::Kind::Bulk
-                                                             : ChangeLogOperation::Kind::Edit,
-                                 context.args.join(u' '));
+    qpn::engine::ChangeLogOperation operation(QStringLiteral("qpn ") + command.name);
     // The settings mark the year rows fixed: counted per asset, not listed.
-    operation.setCountsYearRows(command.name == QLatin1String("settings"));
-    const int status = command.run(context);
-    if (status == 0) {
-        const qint64 entries = std::max<qint64>(0, operation.loggedRows() - 1); // without the opening entry
-        operation.finish(QStringLiteral("%1 件").arg(entries));
-    }
-    return status;
+    operation.setCountsYearRows(command.name == QLatin1String("settings") || isBulkCommand(command.name));
+    return command.run(context);
 }
 
 } // namespace

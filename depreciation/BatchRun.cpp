@@ -47,6 +47,9 @@ BatchRun::Outcome BatchRun::run(Choice choice)
     // slice by slice, and the rows of the assets a stop leaves uncalculated
     // at the stop.
     const bool recalculate = choice == Choice::Recalculate;
+    // The fixed marks set here are the run's first change in the log.
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                      recalculate ? QStringLiteral("再計算") : QStringLiteral("計算"));
     const AssetStore &store = calculation.store();
     if (!recalculate)
         store.fixYearsBefore(m_protectYear.value_or(AppOptions().FiscalYear));
@@ -56,8 +59,6 @@ BatchRun::Outcome BatchRun::run(Choice choice)
     };
 
     const int count = static_cast<int>(ids.size());
-    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
-                                      recalculate ? QStringLiteral("再計算") : QStringLiteral("計算"));
     BatchTransactions batch(m_database);
     int currentId = 0;
     try {
@@ -90,8 +91,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
                 ++m_assetsCalculated;
             }
         }
-        batch.finish();
-        logged.finish(QStringLiteral("%1 件の資産を計算しました。").arg(m_assetsCalculated));
+        batch.finish([&] { logged.close(QStringLiteral("%1 件の資産を計算しました。").arg(m_assetsCalculated)); });
     } catch (const CalculationStopped &stop) {
         ShowMessage(stop.message()); // the run ends here: its one report
         // The assets after the stopped one were not calculated: their marks are

@@ -10,6 +10,8 @@ BatchTransactions::BatchTransactions(engine::Database &database, int commitEvery
 
 void BatchTransactions::open()
 {
+    if (m_transaction && m_assetsInTransaction >= m_commitEvery)
+        commit();
     if (!m_transaction)
         m_transaction.emplace(m_database);
 }
@@ -18,14 +20,10 @@ void BatchTransactions::asset(const std::function<void()> &work)
 {
     open();
     work();
-    if (++m_assetsInTransaction == m_commitEvery) {
-        m_transaction->commit();
-        m_transaction.reset();
-        m_assetsInTransaction = 0;
-    }
+    ++m_assetsInTransaction;
 }
 
-void BatchTransactions::finish()
+void BatchTransactions::commit()
 {
     if (m_transaction)
         m_transaction->commit();
@@ -33,13 +31,24 @@ void BatchTransactions::finish()
     m_assetsInTransaction = 0;
 }
 
+void BatchTransactions::finish(const std::function<void()> &beforeCommit)
+{
+    if (beforeCommit) {
+        if (!m_transaction)
+            m_transaction.emplace(m_database);
+        beforeCommit();
+    }
+    commit();
+}
+
 void BatchTransactions::stop(const std::function<void()> &cleanUp)
 {
     if (cleanUp) {
-        open();
+        if (!m_transaction)
+            m_transaction.emplace(m_database);
         cleanUp();
     }
-    finish();
+    commit();
 }
 
 void BatchTransactions::fail() noexcept

@@ -12,8 +12,13 @@ namespace qpn {
 // that commits every CommitEvery assets, so a failure takes back that asset
 // alone and the run does not pay a disk sync per asset.
 //
+// A transaction that has taken CommitEvery assets commits when the next asset
+// or slice begins, so the run's last transaction is still open when it
+// finishes and can carry the run's closing entry in the change log.
+//
 // How a run ends decides what is kept:
-// - finish(): the last assets are committed;
+// - finish(beforeCommit): beforeCommit runs inside the last transaction
+//   (opened for it when none is), which then commits with the last assets;
 // - stop(cleanUp), after a failed check of an asset (its message shown): the
 //   clean-up of the stop runs inside the open transaction, which then commits;
 // - fail(), after any other failure (a full disk, a folder that cannot be
@@ -29,11 +34,11 @@ public:
 
     explicit BatchTransactions(engine::Database &database, int commitEvery = CommitEvery);
 
-    // Opens the transaction when none is open.
+    // Opens the transaction when none is open (after committing one that is full).
     void open();
     // One asset's work inside the open transaction; counts it toward the next commit.
     void asset(const std::function<void()> &work);
-    void finish();
+    void finish(const std::function<void()> &beforeCommit = {});
     void stop(const std::function<void()> &cleanUp = {});
     // Never throws: the caller rethrows the failure.
     void fail() noexcept;
@@ -43,6 +48,8 @@ private:
     const int m_commitEvery;
     std::optional<engine::Transaction> m_transaction;
     int m_assetsInTransaction = 0;
+
+    void commit();
 };
 
 } // namespace qpn

@@ -108,6 +108,11 @@ AssetKey assetKeyOf(const QVariant &id)
 
 } // namespace
 
+QString ChangeLogValueText(const ColumnDef &column, const QVariant &storage)
+{
+    return valueText(column, storage);
+}
+
 ChangeCapture::ChangeCapture(FolderConnection &connection)
     : m_connection(connection)
 {
@@ -651,10 +656,9 @@ void ChangeCapture::writeEntries()
     m_connection.noteWrite(m_targetPath);
     if (operation) {
         if (operation->kind() == ChangeLogOperation::Kind::Bulk && !operation->opened())
-            operation->markOpened(m_connection.sessionName(), m_connection.folder());
+            operation->markOpened();
         if (operation->closingPending())
             operation->markClosed();
-        operation->addLoggedRows(qint64(records.size()));
     }
 }
 

@@ -18,6 +18,9 @@ namespace qpn::engine {
 class DbStatement;
 class FolderConnection;
 
+// A stored value as the change log writes it (as the CSV export does).
+QString ChangeLogValueText(const ColumnDef &column, const QVariant &storage);
+
 // Collects what one connection's open transaction changes in the register's
 // tables, from SQLite's pre-update hook (which sees every write path), and
 // turns it into change-log entries written into Rireki just before COMMIT,

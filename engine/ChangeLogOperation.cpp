@@ -5,10 +5,22 @@
 #include "engine/FolderConnection.h"
 #include "engine/Session.h"
 
+#include <optional>
+
 namespace qpn::engine {
 
 namespace {
+
 ChangeLogOperation *innermost = nullptr;
+
+// The connection a handle name or a folder writes through.
+std::shared_ptr<FolderConnection> connectionFor(const QString &database)
+{
+    const Database *found = Database::find(database);
+    const QString session = found ? found->session().name() : Session::defaultSession().name();
+    return FolderConnection::get(session, Database::folderFor(database));
+}
+
 } // namespace
 
 ChangeLogOperation::ChangeLogOperation(const QString &name, Kind kind, const QString &options)
@@ -18,6 +30,9 @@ ChangeLogOperation::ChangeLogOperation(const QString &name, Kind kind, const QSt
     // batch form) is logged under that operation's name.
     if (m_name.isEmpty() && m_outer)
         m_name = m_outer->name();
+    // A bulk step inside a bulk run belongs to that run.
+    if (m_kind == Kind::Bulk && m_outer && m_outer->kind() == Kind::Bulk)
+        m_run = m_outer->m_run;
     innermost = this;
 }
 
@@ -31,29 +46,23 @@ ChangeLogOperation *ChangeLogOperation::current()
     return innermost;
 }
 
-void ChangeLogOperation::markOpened(const QString &sessionName, const QString &folder)
+void ChangeLogOperation::markOpened()
 {
-    m_opened = true;
-    m_sessionName = sessionName;
-    m_folder = folder;
+    m_run->m_opened = true;
 }
 
-void ChangeLogOperation::finish(const QString &counts)
+void ChangeLogOperation::close(const QString &counts)
 {
-    if (!m_opened || m_kind != Kind::Bulk)
+    if (m_kind != Kind::Bulk || m_run->m_closed)
         return;
-    m_closingPending = true;
-    m_closingCounts = counts;
-    const auto connection = FolderConnection::get(m_sessionName, m_folder);
-    if (connection->inTransaction())
-        return; // written with that transaction's commit
-    connection->begin();
-    try {
-        connection->commit();
-    } catch (...) {
-        connection->rollback();
-        throw;
-    }
+    m_run->m_closingPending = true;
+    m_run->m_closingCounts = counts;
+}
+
+void ChangeLogOperation::markClosed()
+{
+    m_run->m_closingPending = false;
+    m_run->m_closed = true;
 }
 
 void RecordProgramEntry(const QString &folder, const QString &table, const QString &column, const QString &after)
@@ -75,6 +84,39 @@ void RecordProgramEntry(const QString &folder, const QString &table, const QStri
     Q_UNUSED(column);
     Q_UNUSED(after);
 #endif
+}
+
+struct OwnEntries::State
+{
+    std::shared_ptr<FolderConnection> connection;
+    std::optional<ChangeCapture::Pause> pause;
+};
+
+OwnEntries::OwnEntries(const QString &database) : m_state(std::make_unique<State>())
+{
+#ifndef QPN_NO_CHANGE_LOG
+    m_state->connection = connectionFor(database);
+    if (m_state->connection->inTransaction())
+        m_state->pause.emplace(m_state->connection->changes());
+#else
+    Q_UNUSED(database);
+#endif
+}
+
+OwnEntries::~OwnEntries() = default;
+
+void OwnEntries::addEntry(const QString &table, const QString &key, const QString &column, const QString &before,
+                          const QString &after)
+{
+    if (!m_state->pause)
+        return;
+    changelog::Record record;
+    record.table = table;
+    record.key = key;
+    record.column = column;
+    record.before = before;
+    record.after = after;
+    m_state->connection->changes().addEntry(record);
 }
 
 } // namespace qpn::engine

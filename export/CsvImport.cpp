@@ -94,12 +94,12 @@ QString integerFault(const QString &item, engine::FieldType type)
 } // namespace
 
 CsvImportResult CsvImport::run(const QString &path, engine::Table &table, KeyMode keyMode,
-                               const QStringList &fieldNames, const RowCheck &rowCheck)
+                               const QStringList &fieldNames, const RowCheck &rowCheck, const BeforeCommit &beforeCommit)
 {
     CsvImportResult result;
     if (!QFileInfo::exists(path))
         return result;
-    const engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
                                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const int keyItems = static_cast<int>(keyMode);
     if (keyItems < 0 || keyItems > 3)
@@ -194,6 +194,10 @@ CsvImportResult CsvImport::run(const QString &path, engine::Table &table, KeyMod
             throw CsvError(message);
         }
     }
+    if (!logged.isStep())
+        logged.close(QStringLiteral("%1 行を追加、%2 行を更新しました。").arg(result.appended).arg(result.updated));
+    if (beforeCommit)
+        beforeCommit(result);
     transaction.commit();
     table.close();
     return result;

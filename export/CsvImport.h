@@ -47,10 +47,17 @@ public:
     // or a new one); a fault stops the import like a bad value.
     using RowCheck = std::function<std::optional<RowFault>(const engine::Table &)>;
 
+    // Runs inside the import's transaction just before it commits (a caller
+    // whose run ends with the import closes it there).
+    using BeforeCommit = std::function<void(const CsvImportResult &)>;
+
     // A missing file does nothing. An integer column takes only a whole
-    // number in its range.
+    // number in its range. The import is a bulk step of the change log: a
+    // run of its own, closed with its commit, unless it is a step of the
+    // caller's run.
     static CsvImportResult run(const QString &path, engine::Table &table, KeyMode keyMode,
-                               const QStringList &fieldNames = {}, const RowCheck &rowCheck = {});
+                               const QStringList &fieldNames = {}, const RowCheck &rowCheck = {},
+                               const BeforeCommit &beforeCommit = {});
 };
 
 } // namespace qpn

@@ -3,6 +3,7 @@
 #include "depreciation/AssetCalculation.h"
 #include "depreciation/BatchTransactions.h"
 #include "depreciation/CalculationStopped.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Field.h"
@@ -17,6 +18,8 @@
 #include "register/AssetRowRules.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <optional>
@@ -309,19 +312,31 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
         saveEdits(*m_years, *m_assets); // a change being typed is kept, as on leaving the asset
     close();
     ImportResult result;
+    // The load and the recalculation are one run in the change log: opened
+    // with the load, closed with the recalculation's last commit (or with the
+    // load when there is nothing to recalculate).
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    const auto counts = [&](int calculated) {
+        return QStringLiteral("%1 件を取り込み、%2 件の資産を計算しました。").arg(result.imported).arg(calculated);
+    };
     {
         engine::Table table;
         table.setDatabaseName(m_database);
         table.setTableName(QStringLiteral("daicyoA"));
         // Every line is checked as Register checks an asset before anything is kept.
-        const CsvImportResult imported =
-            CsvImport::run(path, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
+        const CsvImportResult imported = CsvImport::run(
+            path, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(), AssetRowRules::importCheck(),
+            [&](const CsvImportResult &loaded) {
+                if (loaded.appended + loaded.updated == 0)
+                    logged.close(counts(0));
+            });
         result.imported = imported.appended + imported.updated;
     }
     if (result.imported == 0) {
         ShowMessage(QStringLiteral("取り込むデータがありません。"));
     } else {
-        result.calculated = recalculateAll();
+        result.calculated = recalculate(counts);
         result.stoppedAssetId = m_stoppedAssetId;
         if (result.stoppedAssetId != 0)
             ShowMessage(QStringLiteral("取り込んだデータは登録されましたが、登録番号【%1】以降の資産は計算されていません。"
@@ -337,6 +352,12 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
 
 int AssetOperations::recalculateAll()
 {
+    return recalculate([](int calculated) { return QStringLiteral("%1 件の資産を計算しました。").arg(calculated); });
+}
+
+int AssetOperations::recalculate(const std::function<QString(int calculated)> &closing)
+{
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk, QStringLiteral("再計算"));
     struct Opening { int id; std::optional<Currency> book; std::optional<Currency> subsidy; };
     std::vector<Opening> assets;
     {
@@ -364,7 +385,7 @@ int AssetOperations::recalculateAll()
             batch.asset([&] { calculation.calculate(asset.id, CalcMode::RecalculateAll, asset.book, asset.subsidy); });
             ++done;
         }
-        batch.finish();
+        batch.finish([&] { logged.close(closing(done)); });
     } catch (const CalculationStopped &stop) {
         // The assets before it are kept and the rest of the run is abandoned,
         // reported once here.

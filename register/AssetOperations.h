@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,7 +96,8 @@ public:
     // lines changes nothing ("取り込むデータがありません。"); a recalculation
     // that stops keeps the import and says from which asset on it is missing.
     ImportResult importCsv(const QString &path);
-    // Recalculates every asset in ID order with mode 1 and its own opening values.
+    // Recalculates every asset in ID order with mode 1 and its own opening
+    // values: a bulk run of the change log, or a step of the caller's.
     int recalculateAll();
     // The asset at which the last recalculateAll stopped, 0 when it did not.
     int stoppedAssetId() const { return m_stoppedAssetId; }
@@ -105,6 +107,9 @@ public:
 
 private:
     engine::Database &database();
+    // recalculateAll; `closing` gives the run's closing counts from the
+    // assets calculated, written with the last commit when it completes.
+    int recalculate(const std::function<QString(int calculated)> &closing);
     void leaveNewEntry() { m_mode = Mode::Browse; }
 
     QString m_database;

@@ -1,9 +1,12 @@
 #include "reports/DepreciableReturnFiling.h"
 
+#include "engine/ChangeLogOperation.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "reports/DataTransaction.h"
+
+#include <QMap>
 
 #include <algorithm>
 
@@ -42,6 +45,53 @@ void openQuery(engine::Query &query, const QString &database, const QString &sql
     query.setSql(sql);
     query.setParam(QStringLiteral("PM1"), year);
     query.open();
+}
+
+// The kept rows of a filing per municipality (区分 > 0; the year's mark row
+// belongs to none), for the change log's entries.
+using RowsPerMunicipality = QMap<QString, qint64>;
+
+RowsPerMunicipality filedRowsPerMunicipality(const QString &database, int year)
+{
+    RowsPerMunicipality rows;
+    engine::Query query;
+    openQuery(query, database,
+              QStringLiteral("SELECT 市町村コード, count(*) AS 行数 FROM Sinkoku WHERE 年度 = :PM1 AND 区分 > 0 "
+                             "GROUP BY 市町村コード"),
+              year);
+    for (query.first(); !query.eof(); query.next())
+        rows[query.fieldByName(QStringLiteral("市町村コード")).asString()] +=
+            query.fieldByName(QStringLiteral("行数")).asInteger();
+    query.close();
+    return rows;
+}
+
+RowsPerMunicipality rowsPerMunicipality(const DepreciableReturnYear &year)
+{
+    RowsPerMunicipality rows;
+    for (const DepreciableList which : {DepreciableList::All, DepreciableList::Increase, DepreciableList::Decrease}) {
+        for (const DepreciableRow &row : year.rows(which))
+            ++rows[row.municipalityCode];
+    }
+    for (const DepreciablePrevious &previous : year.previous)
+        ++rows[previous.municipalityCode];
+    return rows;
+}
+
+// The filed rows go with the filing: counted per municipality, not listed
+// ("Sinkoku", "0 行" -> "812 行"), one entry each, in the filing's commit.
+void countFiledRows(engine::OwnEntries &log, int year, const RowsPerMunicipality &before,
+                    const RowsPerMunicipality &after)
+{
+    RowsPerMunicipality codes = before;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        codes.insert(it.key(), 0);
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        log.addEntry(DepreciableReturnFiling::TableName,
+                     QStringLiteral("年度=%1,市町村コード=%2").arg(year).arg(it.key()),
+                     DepreciableReturnFiling::TableName, QStringLiteral("%1 行").arg(before.value(it.key())),
+                     QStringLiteral("%1 行").arg(after.value(it.key())));
+    }
 }
 
 ErrorContext filingContext()
@@ -230,6 +280,10 @@ void DepreciableReturnFiling::File(int year)
                         .arg(TableName),
                     filingContext());
     const DepreciableReturnYear rows = computed(year);
+    // A bulk run in the change log: opening entry (the year), the rows
+    // counted per municipality, closing entry, all in the one commit.
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                      QStringLiteral("%1年度 全市町村").arg(year));
 
     engine::Table table;
     table.setDatabaseName(m_dataDatabase);
@@ -238,6 +292,8 @@ void DepreciableReturnFiling::File(int year)
     // transaction attaches; the year's rows go and come back in one commit.
     table.open();
     DataTransaction transaction(m_dataDatabase);
+    const RowsPerMunicipality before = filedRowsPerMunicipality(m_dataDatabase, year);
+    engine::OwnEntries counted(m_dataDatabase);
     engine::Query erase;
     erase.setDatabaseName(m_dataDatabase);
     erase.setSql(QStringLiteral("DELETE FROM Sinkoku WHERE 年度 = :PM1"));
@@ -297,6 +353,12 @@ void DepreciableReturnFiling::File(int year)
         acquisition.setAsCurrency(Currency::fromYen(p.yen));
         table.post();
     }
+    countFiledRows(counted, year, before, rowsPerMunicipality(rows));
+    logged.close(QStringLiteral("全資産用 %1 行、増加資産用 %2 行、減少資産用 %3 行、前年度 %4 行")
+                     .arg(rows.all.size())
+                     .arg(rows.increase.size())
+                     .arg(rows.decrease.size())
+                     .arg(rows.previous.size()));
     transaction.commit();
     table.close();
 }

@@ -1,5 +1,6 @@
 #include "reports/LocationRefresh.h"
 
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
@@ -50,6 +51,9 @@ int LocationRefresh::run(const QString &dataDatabase)
     engine::Field &department = assets.fieldByName(QStringLiteral("bumon_ID"));
     engine::Field &location = assets.fieldByName(QStringLiteral("kyoten_ID"));
 
+    // A bulk run in the change log: opening entry, one entry per asset moved,
+    // closing entry, all in this one transaction.
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk, QStringLiteral("所在地の更新"));
     std::unique_ptr<engine::Database> own;
     engine::Transaction transaction(databaseFor(dataDatabase, own));
     int changed = 0;
@@ -67,7 +71,12 @@ int LocationRefresh::run(const QString &dataDatabase)
         assets.post();
         ++changed;
     }
-    transaction.commit();
+    // Nothing moved: nothing to keep, and the log stays as it is (viewing
+    // writes nothing).
+    if (changed > 0) {
+        logged.close(QStringLiteral("%1 件の資産の所在地を更新しました。").arg(changed));
+        transaction.commit();
+    }
     assets.close();
     return changed;
 }

@@ -201,8 +201,8 @@ OldDataConversion::Outcome OldDataConversion::run(const QString &installationFol
 {
     m_message.clear();
     m_assets = 0;
-    const engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
-                                            QDir::toNativeSeparators(installationFolder));
+    engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
+                                      QDir::toNativeSeparators(installationFolder));
     try {
         takeOverSubsidyOption(installationFolder);
     } catch (const ParadoxError &error) {
@@ -221,7 +221,7 @@ OldDataConversion::Outcome OldDataConversion::run(const QString &installationFol
         != DialogButton::Yes)
         return Outcome::Declined;
     try {
-        convert(dataPath, numbering);
+        convert(dataPath, numbering, logged);
         return Outcome::Converted;
     } catch (const ConversionFailure &failure) {
         m_message = failure.message + QStringLiteral("\r\n") + Abandoned;
@@ -262,7 +262,7 @@ void OldDataConversion::takeOverSubsidyOption(const QString &installationFolder)
     header.close();
 }
 
-void OldDataConversion::convert(const QString &dataPath, Numbering numbering)
+void OldDataConversion::convert(const QString &dataPath, Numbering numbering, engine::ChangeLogOperation &logged)
 {
     // Every old table is opened before anything is written.
     const auto assets = openOld(dataPath, QStringLiteral("daicyo.DB"));
@@ -322,6 +322,7 @@ void OldDataConversion::convert(const QString &dataPath, Numbering numbering)
             ++m_assets;
         }
     }
+    logged.close(QStringLiteral("%1 件の資産を変換しました。").arg(m_assets));
     transaction.commit();
 }
 

@@ -9,6 +9,7 @@ namespace qpn {
 
 namespace engine {
 class Database;
+class ChangeLogOperation;
 }
 
 // The import of the previous version's register (Paradox tables) into the
@@ -53,7 +54,8 @@ public:
 
 private:
     void takeOverSubsidyOption(const QString &installationFolder);
-    void convert(const QString &dataPath, Numbering numbering);
+    // One transaction, which carries the run's closing entry in the change log.
+    void convert(const QString &dataPath, Numbering numbering, engine::ChangeLogOperation &logged);
 
     engine::Database &m_data;
     QString m_headerDatabase;

@@ -1,8 +1,12 @@
 #include "store/TReIndex.h"
 
+#include "engine/ChangeLogOperation.h"
+#include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
+#include "engine/Session.h"
 #include "lib/Dialogs.h"
+#include "store/RepairedAssets.h"
 
 #include <exception>
 #include <functional>
@@ -63,6 +67,15 @@ QString TReIndex::ClosingMessage(const QList<Failure> &failures)
 
 QList<TReIndex::Failure> TReIndex::Repair() const
 {
+    // A bulk run in the change log: its opening entry is committed before a
+    // file is touched; the assets whose row the repair changed and the
+    // closing entry are committed together once every step has run.
+    const QString name = engine::ChangeLogOperation::current() ? QString() : QStringLiteral("データテーブルの修復");
+    engine::ChangeLogOperation logged(name, engine::ChangeLogOperation::Kind::Bulk, Tables().join(QStringLiteral("、")));
+    engine::Database data(engine::Session::defaultSession(), QStringLiteral("__repair"), m_dataFolder);
+    engine::Transaction(data).commit();
+    const RepairedAssets before = RepairedAssets::read(m_dataFolder);
+
     QList<Failure> failures;
     for (const QString &table : Tables()) {
         // A table that could not be repaired is not optimised.
@@ -72,6 +85,15 @@ QList<TReIndex::Failure> TReIndex::Repair() const
     attempt(failures, QStringLiteral("daicyoB"), PrimaryIndexStep, [&] {
         engine::AddPrimaryIndex(m_dataFolder, QStringLiteral("daicyoB"), {QStringLiteral("ID;sub")});
     });
+
+    engine::Transaction transaction(data);
+    engine::OwnEntries entries(m_dataFolder);
+    const int changed = before.logChanges(RepairedAssets::read(m_dataFolder), entries);
+    logged.close(QStringLiteral("テーブル %1 件、変わった資産 %2 件、できなかった処理 %3 件")
+                     .arg(Tables().size())
+                     .arg(changed)
+                     .arg(failures.size()));
+    transaction.commit();
     return failures;
 }
 

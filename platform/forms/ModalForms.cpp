@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <algorithm>
 #include <utility>
 
 namespace qpn {
@@ -18,16 +17,17 @@ ModalHandler &currentHandler()
     return handler;
 }
 
-// The forms that write many assets at once log one entry per asset.
-engine::ChangeLogOperation::Kind operationKind(const QString &caption)
+// The forms that write many assets at once count the year rows per asset;
+// their runs open and close themselves in the change log.
+bool writesManyAssets(const QString &caption)
 {
     static const QStringList bulk{QStringLiteral("一括更新"), QStringLiteral("データ変換"), QStringLiteral("ＣＳＶ入力"),
                                   QStringLiteral("再構築")};
     for (const QString &word : bulk) {
         if (caption.contains(word))
-            return engine::ChangeLogOperation::Kind::Bulk;
+            return true;
     }
-    return engine::ChangeLogOperation::Kind::Edit;
+    return false;
 }
 
 int run(QDialog &dialog)
@@ -43,10 +43,9 @@ int ExecModal(QDialog &dialog)
 {
     // What the form writes is logged under its caption.
     const QString caption = dialog.windowTitle().isEmpty() ? dialog.objectName() : dialog.windowTitle();
-    engine::ChangeLogOperation operation(caption, operationKind(caption));
-    const int result = run(dialog);
-    operation.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, operation.loggedRows() - 1)));
-    return result;
+    engine::ChangeLogOperation operation(caption);
+    operation.setCountsYearRows(writesManyAssets(caption));
+    return run(dialog);
 }
 
 ScopedModalHandler::ScopedModalHandler(ModalHandler handler)

@@ -4,11 +4,14 @@
 # import, a settings change and a stopped run's clean-up; the register then
 # opens through qpn, every table passes SQLite's check, each asset is wholly
 # from before or after the interrupted transaction, the change log's chain
-# holds and a register changed by the command has its entries, and running
-# the command again gives the state of an uninterrupted run.
+# holds and a register changed by the command has its entries, a bulk run
+# whose last changes landed has its closing entry and a closing entry never
+# lands without them, and running the command again gives the state of an
+# uninterrupted run.
 qpn=$1
 shim=$2
 whole=
+closes=
 . "$(dirname "$0")/testlib.sh"
 . "$(dirname "$0")/registerlib.sh"
 
@@ -25,7 +28,9 @@ whole_side() {
 
 # kill_each_step NAME PRISTINE AFTER "SIDES" COMMAND...
 # With whole set, the register must be wholly one of the sides, not only
-# each asset.
+# each asset. With closes set, the command is a bulk run that completes: its
+# closing entry (終了) is there exactly when the register is as AFTER; without
+# it, the command never leaves one.
 kill_each_step() {
     name=$1 pristine=$2 after=$3 sides=$4
     shift 4
@@ -56,6 +61,14 @@ kill_each_step() {
             [ "$now_logged" -ge "$logged" ] || fail "$name, killed at step $k: change-log entries lost"
             whole_side "$root/now" "$first" || [ "$now_logged" -gt "$logged" ] ||
                 fail "$name, killed at step $k: the register changed without change-log entries"
+            closed=$("$qpn" --base "$root/work" log | tail -n +$((logged + 1)) | cut -d, -f8 | grep -c '^終了$')
+            if [ -z "$closes" ]; then
+                [ "$closed" -eq 0 ] || fail "$name, killed at step $k: a closing entry from a run that does not complete"
+            elif whole_side "$root/now" "$after"; then
+                [ "$closed" -eq 1 ] || fail "$name, killed at step $k: the run's last changes without its closing entry"
+            else
+                [ "$closed" -eq 0 ] || fail "$name, killed at step $k: a closing entry without the run's last changes"
+            fi
         fi
         "$qpn" --base "$root/work" "$@" >/dev/null 2>&1
         snapshot "$root/work" "$root/again"
@@ -77,6 +90,7 @@ snapshot "$root/reg" "$root/before"
 cp -a "$root/reg" "$root/ref"
 "$qpn" --base "$root/ref" calc --recalculate >/dev/null 2>&1 || fail "reference calc failed"
 snapshot "$root/ref" "$root/after-calc"
+closes=1
 kill_each_step "calc --recalculate" "$root/reg" "$root/after-calc" "$root/before $root/after-calc" calc --recalculate
 grep -q -- '-mj' "$root/steps" || fail "calc: no super-journal: a commit over two tables is atomic per file only"
 
@@ -91,6 +105,7 @@ cp -a "$root/reg" "$root/ref"
 snapshot "$root/ref" "$root/after-import"
 kill_each_step "import-csv" "$root/reg" "$root/after-import" "$root/before $root/loaded $root/after-import" \
     import-csv "$root/in.csv"
+closes=
 
 # qpn settings: a new fiscal year writes the header (base folder) and fixes
 # the year rows before it (data folder) in one commit.

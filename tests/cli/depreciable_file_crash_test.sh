@@ -2,7 +2,9 @@
 # qpn report depreciable-assets --file, which keeps the tax year's rows in
 # Sinkoku, survives a kill at any durable step: after each kill every table
 # passes SQLite's check, the assets are as before, the year is either not filed
-# at all or filed whole, and filing again gives the rows of an uninterrupted run.
+# at all or filed whole, the change log holds and has the filing's opening and
+# closing entries exactly when the year is filed, and filing again gives the
+# rows of an uninterrupted run.
 qpn=$1
 shim=$2
 . "$(dirname "$0")/testlib.sh"
@@ -19,6 +21,7 @@ cp -a "$root/reg" "$root/ref"
 filed "$root/ref" >"$root/ref.S" || fail "reference rows"
 [ "$(grep -c '^2025,1,' "$root/ref.S")" -ge 30 ] || fail "the filed 全資産用 rows: $(head -3 "$root/ref.S")"
 filed "$root/reg" >"$root/none.S" || fail "the empty table"
+logged=$("$qpn" --base "$root/reg" log | wc -l)
 
 rm -rf "$root/count" "$root/steps"
 cp -a "$root/reg" "$root/count"
@@ -42,6 +45,14 @@ while [ "$k" -le "$total" ]; do
         filed "$root/work" >"$root/now.S"
         cmp -s "$root/now.S" "$root/none.S" || cmp -s "$root/now.S" "$root/ref.S" \
             || fail "--file, killed at step $k: the year is filed in part"
+        "$qpn" --base "$root/work" log --verify >/dev/null 2>"$root/err" ||
+            fail "--file, killed at step $k: the change log: $(cat "$root/err")"
+        marks=$("$qpn" --base "$root/work" log | tail -n +$((logged + 1)) | cut -d, -f8 | grep -c '^開始$\|^終了$')
+        if cmp -s "$root/now.S" "$root/ref.S"; then
+            [ "$marks" -eq 2 ] || fail "--file, killed at step $k: filed without its opening and closing entries"
+        else
+            [ "$marks" -eq 0 ] || fail "--file, killed at step $k: entries of a filing that did not land"
+        fi
     fi
     "$qpn" --base "$root/work" report depreciable-assets --year 2025 --csv "$root/x.csv" --file >/dev/null 2>&1 \
         || fail "--file after a kill at $k"

@@ -2,7 +2,9 @@
 # The location refresh of the appendix statement (asset-list --style 6) under
 # a kill at each durable step of its commit: every asset keeps its old
 # location or has its department's new one, all of them from the same side,
-# and printing again brings them all to the new one.
+# the change log holds and has the run's opening, per-asset and closing
+# entries exactly when the assets moved, and printing again brings them all
+# to the new one.
 qpn=$1
 shim=$2
 . "$(dirname "$0")/testlib.sh"
@@ -12,6 +14,7 @@ make_register "$root/reg" 120
 "$qpn" --base "$root/reg" sql "INSERT INTO kyoten (kyotenID, kyotenmei) VALUES (7, '本園')" || fail "location"
 "$qpn" --base "$root/reg" sql "UPDATE Bumon SET kyoten_ID = 7" || fail "department"
 snapshot "$root/reg" "$root/before"
+logged=$("$qpn" --base "$root/reg" log | wc -l)
 rm -rf "$root/ref"
 cp -a "$root/reg" "$root/ref"
 "$qpn" --base "$root/ref" report asset-list --style 6 --pdf "$root/ref.pdf" >/dev/null 2>&1 || fail "reference run failed"
@@ -34,6 +37,15 @@ while [ "$k" -le "$total" ]; do
     integrity "$root/work" >"$root/err" || fail "killed at step $k: $(cat "$root/err")"
     if ! cmp -s "$root/now.A" "$root/before.A" && ! cmp -s "$root/now.A" "$root/after.A"; then
         fail "killed at step $k: some assets moved, others not"
+    fi
+    "$qpn" --base "$root/work" log --verify >/dev/null 2>"$root/err" ||
+        fail "killed at step $k: the change log: $(cat "$root/err")"
+    "$qpn" --base "$root/work" log | tail -n +$((logged + 1)) | cut -d, -f8 >"$root/added"
+    if cmp -s "$root/now.A" "$root/after.A"; then
+        check "killed at step $k: the run's entries" "開始 120 終了" \
+            "$(head -1 "$root/added") $(grep -c kyoten_ID "$root/added") $(tail -1 "$root/added")"
+    else
+        [ -s "$root/added" ] && fail "killed at step $k: entries of a refresh that did not land: $(head -3 "$root/added")"
     fi
     "$qpn" --base "$root/work" report asset-list --style 6 --pdf "$root/w.pdf" >/dev/null 2>&1 || fail "run again after step $k"
     snapshot "$root/work" "$root/again"

@@ -4,6 +4,7 @@
 #include "depreciation/RateTable.h"
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
+#include "store/ChangeLog.h"
 
 #include <QFile>
 
@@ -200,6 +201,24 @@ TEST_F(DepreciableFilingTest, FilingAgain)
     EXPECT_EQ(filing.year(2025), filing.computed(2025));
     EXPECT_NE(filing.year(2025), filed);
     EXPECT_EQ(filing.FiledYears(), QList<int>{2025});
+
+    // In the change log the refiling is one run: its rows counted per
+    // municipality, the previous filing's on the left, not listed.
+    const auto entries = store::ReadChangeLog(data(), {});
+    QStringList run;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        run.prepend(QStringList{e->table, e->key, e->column, e->before, e->after}.join(u'|'));
+        if (e->column == QStringLiteral("開始"))
+            break;
+    }
+    EXPECT_EQ(run, (QStringList{
+                       "||開始||2025年度 全市町村",
+                       "Sinkoku|年度=2025,市町村コード=|Sinkoku|2 行|0 行",        // the deleted asset
+                       "Sinkoku|年度=2025,市町村コード=011002|Sinkoku|2 行|0 行",  // its department moved away
+                       "Sinkoku|年度=2025,市町村コード=131016|Sinkoku|7 行|9 行",  // a new asset, a disposal
+                       "||終了||全資産用 4 行、増加資産用 1 行、減少資産用 2 行、前年度 2 行",
+                   }));
+    EXPECT_TRUE(store::VerifyChangeLog(data()).ok);
 }
 
 TEST_F(DepreciableFilingTest, AYearWithNothingDeclaredCanBeFiled)

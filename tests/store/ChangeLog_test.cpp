@@ -195,43 +195,97 @@ TEST(ChangeLog, EachWritePathLeavesItsEntries)
     }
 }
 
-TEST(ChangeLog, BulkRunLogsOneEntryPerAssetBetweenOpeningAndClosing)
+TEST(ChangeLog, BulkRunOpensWithItsFirstCommitAndClosesWithItsLast)
 {
-    const RegisterFolder folder;
-    MakeRegister(folder);
-    appendAsset(folder.data(), 1, QStringLiteral("書庫"), 5000);
-    appendAsset(folder.data(), 2, QStringLiteral("机"), 800);
-    appendYearRow(folder.data(), 1, 1);
-    const size_t before = allEntries(folder).size();
+    using Database = engine::Database;
+    const auto update = [](const char *statement) { sql(QStringLiteral("BULKTEST"), QString::fromUtf8(statement)); };
+    struct Case
     {
-        ChangeLogOperation run(QStringLiteral("一括更新計算"), ChangeLogOperation::Kind::Bulk,
-                               QStringLiteral("年度 2024"));
-        engine::Database database(engine::Session::defaultSession(), QStringLiteral("BULKTEST"), folder.data());
+        const char *name;
+        std::function<void(ChangeLogOperation &run, Database &database)> body;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"completedRunClosesInItsLastTransaction",
+         [&](ChangeLogOperation &run, Database &database) {
+             {
+                 engine::Transaction transaction(database);
+                 update("UPDATE daicyoA SET 品名='書棚', 購入価格=6000 WHERE ID=1");
+                 update("UPDATE daicyoB SET Nendo=2024 WHERE ID=1");
+                 transaction.commit();
+             }
+             {
+                 engine::Transaction transaction(database);
+                 engine::Savepoint failed(database); // an asset whose check failed: taken back
+                 update("UPDATE daicyoA SET 品名='壊れ' WHERE ID=2");
+             }
+             engine::Transaction transaction(database);
+             update("INSERT INTO daicyoB (ID, Sub, Nendo) VALUES (2, 1, 2024)");
+             run.close(QStringLiteral("2 件"));
+             transaction.commit();
+         },
+         {"||開始||年度 2024", "daicyoA|ID=1|品名、購入価格、daicyoB|書庫、5000、1 行|書棚、6000、1 行",
+          "daicyoA|ID=2|daicyoB|0 行|1 行", "||終了||2 件"}},
+        {"lastTransactionTakenBackLeavesNoClosing",
+         [&](ChangeLogOperation &run, Database &database) {
+             {
+                 engine::Transaction transaction(database);
+                 update("UPDATE daicyoA SET 品名='書棚' WHERE ID=1");
+                 transaction.commit();
+             }
+             engine::Transaction transaction(database);
+             update("UPDATE daicyoA SET 品名='棚' WHERE ID=2");
+             run.close(QStringLiteral("2 件"));
+             // rolled back by the destructor: the run did not complete
+         },
+         {"||開始||年度 2024", "daicyoA|ID=1|品名|書庫|書棚"}},
+        {"stepOfARunHasNoOpeningOrClosingOfItsOwn",
+         [&](ChangeLogOperation &run, Database &database) {
+             {
+                 ChangeLogOperation step(QString(), ChangeLogOperation::Kind::Bulk, QStringLiteral("内側"));
+                 EXPECT_TRUE(step.isStep());
+                 engine::Transaction transaction(database);
+                 update("UPDATE daicyoA SET 品名='書棚' WHERE ID=1");
+                 transaction.commit();
+             }
+             ChangeLogOperation step(QString(), ChangeLogOperation::Kind::Bulk);
+             engine::Transaction transaction(database);
+             update("UPDATE daicyoA SET 品名='棚' WHERE ID=2");
+             step.close(QStringLiteral("2 件")); // closes the run it is a step of
+             transaction.commit();
+             EXPECT_TRUE(run.closed());
+         },
+         {"||開始||年度 2024", "daicyoA|ID=1|品名|書庫|書棚", "daicyoA|ID=2|品名|机|棚", "||終了||2 件"}},
+        {"runThatChangesNothingOpensAndClosesInOneCommit",
+         [&](ChangeLogOperation &run, Database &database) {
+             engine::Transaction transaction(database);
+             run.close(QStringLiteral("0 件"));
+             transaction.commit();
+         },
+         {"||開始||年度 2024", "||終了||0 件"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RegisterFolder folder;
+        MakeRegister(folder);
+        appendAsset(folder.data(), 1, QStringLiteral("書庫"), 5000);
+        appendAsset(folder.data(), 2, QStringLiteral("机"), 800);
+        appendYearRow(folder.data(), 1, 1);
+        const size_t before = allEntries(folder).size();
         {
-            engine::Transaction transaction(database);
-            sql(QStringLiteral("BULKTEST"), QStringLiteral("UPDATE daicyoA SET 品名='書棚', 購入価格=6000 WHERE ID=1"));
-            sql(QStringLiteral("BULKTEST"), QStringLiteral("UPDATE daicyoB SET Nendo=2024 WHERE ID=1"));
-            transaction.commit();
+            ChangeLogOperation run(QStringLiteral("一括更新計算"), ChangeLogOperation::Kind::Bulk,
+                                   QStringLiteral("年度 2024"));
+            Database database(engine::Session::defaultSession(), QStringLiteral("BULKTEST"), folder.data());
+            c.body(run, database);
         }
-        {
-            engine::Transaction transaction(database);
-            engine::Savepoint failed(database); // an asset whose check failed: taken back
-            sql(QStringLiteral("BULKTEST"), QStringLiteral("UPDATE daicyoA SET 品名='壊れ' WHERE ID=2"));
+        EXPECT_EQ(entriesSince(folder, before), c.entries);
+        EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
+        // The closing entry went in with the last changes: one commit, one time.
+        const auto entries = allEntries(folder);
+        if (entries.back().column == QStringLiteral("終了")) {
+            EXPECT_EQ(entries.back().time, entries[entries.size() - 2].time);
         }
-        {
-            engine::Transaction transaction(database);
-            sql(QStringLiteral("BULKTEST"), QStringLiteral("INSERT INTO daicyoB (ID, Sub, Nendo) VALUES (2, 1, 2024)"));
-            transaction.commit();
-        }
-        run.finish(QStringLiteral("2 件"));
     }
-    EXPECT_EQ(entriesSince(folder, before), (QStringList{
-                                                "||開始||年度 2024",
-                                                "daicyoA|ID=1|品名、購入価格、daicyoB|書庫、5000、1 行|書棚、6000、1 行",
-                                                "daicyoA|ID=2|daicyoB|0 行|1 行",
-                                                "||終了||2 件",
-                                            }));
-    EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
 }
 
 TEST(ChangeLog, StatementOverAThousandRowsIsOneEntry)

@@ -8,6 +8,7 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/Currency.h"
+#include "store/ChangeLog.h"
 #include "store/OldDataConversion.h"
 
 #include <QDir>
@@ -189,6 +190,35 @@ TEST_F(Conversion, OldNumbersThatClashLeaveTheRegisterAsItWas)
     // Renumbering converts the same data.
     ASSERT_EQ(convert(OldDataConversion::Renumber, {DialogButton::Yes}), OldDataConversion::Outcome::Converted);
     EXPECT_EQ(assets().count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(Conversion, IsOneRunInTheChangeLogClosedOnlyWithItsCommit)
+{
+    WriteOldInstallation(m_old, {{QStringLiteral("0002")}, {QStringLiteral("002")}, {QStringLiteral("3")}});
+    // "column:after" of the opening and closing entries a conversion adds,
+    // then whether it logged assets.
+    const auto run = [&](OldDataConversion::Numbering numbering) {
+        const size_t before = store::ReadChangeLog(m_register.data(), {}).size();
+        convert(numbering, {DialogButton::Yes});
+        const auto entries = store::ReadChangeLog(m_register.data(), {});
+        QStringList out;
+        int assetEntries = 0;
+        for (size_t i = before; i < entries.size(); ++i) {
+            if (entries[i].table == QStringLiteral("daicyoA"))
+                ++assetEntries;
+            else if (entries[i].table.isEmpty())
+                out << entries[i].column + u':' + entries[i].after;
+        }
+        out << (assetEntries > 0 ? QStringLiteral("assets logged") : QStringLiteral("no asset logged"));
+        return out;
+    };
+    const QString folder = QDir::toNativeSeparators(m_old);
+    // Stopped by the clash: the opening entry, saved with the subsidy option, and nothing else.
+    EXPECT_EQ(run(OldDataConversion::KeepNumbers), (QStringList{"開始:" + folder, "no asset logged"}));
+    // Converted: the assets, then the closing entry in the same commit.
+    EXPECT_EQ(run(OldDataConversion::Renumber),
+              (QStringList{"開始:" + folder, "終了:3 件の資産を変換しました。", "assets logged"}));
+    EXPECT_TRUE(store::VerifyChangeLog(m_register.data()).ok);
 }
 
 TEST_F(Conversion, MissingHeadOrDataFolderStops)

@@ -1,6 +1,10 @@
 #include "tests/store/StoreFixture.h"
 
+#include "engine/ChangeLogOperation.h"
+#include "engine/Database.h"
+#include "engine/Session.h"
 #include "engine/Table.h"
+#include "store/ChangeLog.h"
 #include "store/TReIndex.h"
 
 #include <QDate>
@@ -84,6 +88,102 @@ TEST(TReIndex, OpenTableIsReportedNotSkippedSilently)
     for (const TReIndex::Failure &failure : failures)
         tables << failure.table + QLatin1Char('/') + failure.step;
     EXPECT_EQ(tables, (QStringList{QStringLiteral("daicyoB.DAT/修復"), QStringLiteral("daicyoB/主インデックスの作成")}));
+}
+
+// The entries the last repair left, as "table|key|column|before|after", and its operation.
+QStringList repairEntries(const QString &data, QString *operation = nullptr)
+{
+    const auto entries = store::ReadChangeLog(data, {});
+    size_t start = entries.size();
+    while (start > 0 && entries[start - 1].column != QStringLiteral("開始"))
+        --start;
+    QStringList out;
+    for (size_t i = start > 0 ? start - 1 : 0; i < entries.size(); ++i) {
+        const store::ChangeLogEntry &e = entries[i];
+        out << QStringList{e.table, e.key, e.column, e.before, e.after}.join(u'|');
+        if (operation)
+            *operation = e.operation;
+    }
+    return out;
+}
+
+TEST(TReIndex, RepairIsOneBulkRunInTheChangeLog)
+{
+    const RegisterFolder folder;
+    MakeRegister(folder);
+    addAssets(folder.data());
+    QString operation;
+    {
+        ScriptedDialogs dialogs;
+        const ScopedDialogs scope(dialogs);
+        TReIndex(folder.data()).Repair();
+    }
+    EXPECT_EQ(repairEntries(folder.data(), &operation),
+              (QStringList{"||開始||Bumon.DAT、daicyoA.DAT、daicyoB.DAT、kamoku.DAT、Ukeire.DAT",
+                           "||終了||テーブル 5 件、変わった資産 0 件、できなかった処理 0 件"}));
+    EXPECT_EQ(operation, QStringLiteral("データテーブルの修復"));
+
+    // Under a command it takes the command's name, and a failed step is counted.
+    ASSERT_TRUE(QFile::remove(folder.data() + QStringLiteral("/kamoku.DAT")));
+    {
+        const engine::ChangeLogOperation command(QStringLiteral("qpn repair"));
+        TReIndex(folder.data()).Repair();
+    }
+    EXPECT_EQ(repairEntries(folder.data(), &operation).last(),
+              QStringLiteral("||終了||テーブル 5 件、変わった資産 0 件、できなかった処理 1 件"));
+    EXPECT_EQ(operation, QStringLiteral("qpn repair"));
+    EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
+}
+
+TEST(TReIndex, AssetsADamagedFileLostAreLoggedOneEntryEach)
+{
+    const RegisterFolder folder;
+    MakeRegister(folder);
+    {
+        engine::Table assets;
+        assets.setDatabaseName(folder.data());
+        assets.setTableName(QStringLiteral("daicyoA"));
+        assets.open();
+        engine::Database database(engine::Session::defaultSession(), QStringLiteral("DAMAGE"), folder.data());
+        engine::Transaction transaction(database);
+        for (int id = 1; id <= 2000; ++id) {
+            assets.append();
+            assets.fieldByName(QStringLiteral("ID")).setAsInteger(id);
+            assets.fieldByName(QStringLiteral("品名")).setAsString(QStringLiteral("資産%1").arg(id));
+            assets.fieldByName(QStringLiteral("bikou")).setAsString(QString(60, QChar(u'x')));
+            assets.post();
+        }
+        transaction.commit();
+        assets.close();
+    }
+    {
+        QFile file(folder.data() + QStringLiteral("/daicyoA.DAT"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 60 * 4096);
+        file.seek(30 * 4096); // a page in the middle of the rows
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    TReIndex(folder.data()).Repair();
+    engine::Table assets;
+    assets.setDatabaseName(folder.data());
+    assets.setTableName(QStringLiteral("daicyoA"));
+    assets.open();
+    const int kept = assets.recordCount();
+    QStringList lost;
+    for (int id = 1; id <= 2000; ++id) {
+        if (!assets.findKey({id}))
+            lost << QStringLiteral("daicyoA|ID=%1|ID|%1|").arg(id);
+    }
+    assets.close();
+    ASSERT_GT(lost.size(), 0);
+    ASSERT_LT(kept, 2000);
+    QStringList entries = repairEntries(folder.data());
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries.takeLast(), QStringLiteral("||終了||テーブル 5 件、変わった資産 %1 件、できなかった処理 0 件")
+                                      .arg(lost.size()));
+    entries.takeFirst();
+    EXPECT_EQ(entries, lost);
+    EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
 }
 
 } // namespace

@@ -250,7 +250,6 @@ int main(int argc, char **argv)
     const Timing made = Measure([&] {
         engine::ChangeLogOperation filling(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk);
         generate(assets);
-        filling.finish(QString());
     });
     std::printf("register: %d assets generated in %.2f s (%s)\n", assets, made.wall,
                 qPrintable(base));
@@ -275,13 +274,11 @@ int main(int argc, char **argv)
         resetPeak();
         BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
         const qint64 entriesBefore = bench::LastLogEntry(data);
-        // As `qpn calc` runs it, under the command's bulk operation.
+        // As `qpn calc` runs it: the command names the operation, the batch run opens its own bulk run.
         const Timing t = Measure([&] {
-            engine::ChangeLogOperation command(QStringLiteral("qpn calc"), engine::ChangeLogOperation::Kind::Bulk,
-                                               choice == BatchRun::Choice::Recalculate ? QStringLiteral("--recalculate")
-                                                                                       : QString());
+            engine::ChangeLogOperation command(QStringLiteral("qpn calc"));
+            command.setCountsYearRows(true);
             outcome = batch.run(choice);
-            command.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, command.loggedRows() - 1)));
         });
         const qint64 entries = bench::LastLogEntry(data) - entriesBefore;
         bench::RecordTiming(QString::fromUtf8(name), t, entries);

@@ -96,14 +96,13 @@ int main(int argc, char **argv)
     const bench::Timing filled = bench::Measure([&] {
         engine::ChangeLogOperation filling(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk);
         fillAssets(data, assets);
-        filling.finish(QString());
     });
     std::printf("register of %d assets filled in %.2f s\n", assets, filled.wall);
     AssetOperations operations(data);
     step(data, "every asset calculated", [&] {
-        engine::ChangeLogOperation command(QStringLiteral("qpn calc"), engine::ChangeLogOperation::Kind::Bulk);
+        engine::ChangeLogOperation command(QStringLiteral("qpn calc"));
+        command.setCountsYearRows(true);
         operations.recalculateAll();
-        command.finish(QString());
     });
 
     const QString csv = QDir(base).filePath(QStringLiteral("assets.csv"));
@@ -117,8 +116,8 @@ int main(int argc, char **argv)
     std::printf("%-32s %lld bytes\n", "", static_cast<long long>(QFileInfo(csv).size()));
 
     {
-        engine::ChangeLogOperation command(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk,
-                                           csv);
+        engine::ChangeLogOperation command(QStringLiteral("qpn import-csv"));
+        command.setCountsYearRows(true);
         bench::Timing import;
         bench::Timing recalculation;
         int recalculated = 0;
@@ -131,7 +130,6 @@ int main(int argc, char **argv)
                                AssetRowRules::importCheck());
             });
             recalculation = bench::Measure([&] { recalculated = operations.recalculateAll(); });
-            command.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, command.loggedRows() - 1)));
         });
         std::printf("%-32s import %.2f s wall %.2f s cpu, recalculation of %d assets %.2f s wall %.2f s cpu\n", "",
                     import.wall, import.cpu, recalculated, recalculation.wall, recalculation.cpu);

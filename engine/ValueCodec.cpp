@@ -287,9 +287,10 @@ QVariant FromStorage(const ColumnDef &column, const QVariant &storage)
 QVariant Read(const ColumnDef &column, const DbStatement &statement, int index)
 {
     // Integers straight from the statement; the rest through their storage value.
-    if (statement.isNull(index))
+    const DbStatement::StoredType stored = statement.storedType(index);
+    if (stored == DbStatement::StoredType::Null)
         return QVariant();
-    if (statement.isInteger(index)) {
+    if (stored == DbStatement::StoredType::Integer) {
         switch (column.type) {
         case FieldType::SmallInt:
         case FieldType::Integer: return QVariant(int(statement.int64(index)));

@@ -114,6 +114,8 @@ void CheckText(const ColumnDef &column, const QString &value, const QString &tab
 
 QVariant Normalize(const ColumnDef &column, const QVariant &value, const QString &table)
 {
+    if (column.type == FieldType::Money && isCurrency(value))
+        return value; // the common case of a batch, asked first
     if (!value.isValid() || value.isNull())
         return QVariant();
     const bool blankText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
@@ -238,6 +240,10 @@ QVariant ToStorage(const ColumnDef &column, const QVariant &canonical)
 
 void Bind(DbStatement &statement, int index, const ColumnDef &column, const QVariant &canonical)
 {
+    if (column.type == FieldType::Money && isCurrency(canonical)) {
+        statement.bindInt64(index, canonical.value<Currency>().units());
+        return;
+    }
     if (!canonical.isValid() || canonical.isNull()) {
         statement.bindNull(index);
         return;

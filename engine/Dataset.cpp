@@ -34,6 +34,7 @@ void Dataset::open()
     if (active())
         return;
     doOpen();
+    m_messageName = displayName();
     m_state = DatasetState::Browse;
     m_row = -1;
     setPosition(0);
@@ -338,7 +339,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
 {
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         throw EngineError(EngineMessage(text::NotEditing));
-    m_buffer[size_t(fieldIndex)] = codec::Normalize(field(fieldIndex).definition(), value, displayName());
+    m_buffer[size_t(fieldIndex)] = codec::Normalize(field(fieldIndex).definition(), value, m_messageName);
     m_changed[size_t(fieldIndex)] = true;
     emit currentChanged();
 }

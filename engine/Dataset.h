@@ -127,6 +127,7 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     std::vector<QVariant> m_buffer;
+    QString m_messageName; // displayName() while open, for the checks of each value set
     std::vector<bool> m_changed;
     int m_editRow = -1;
     QHash<QString, int> m_fieldIndex;       // by exact name

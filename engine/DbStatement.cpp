@@ -123,6 +123,17 @@ QString DbStatement::columnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
+DbStatement::StoredType DbStatement::storedType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return StoredType::Integer;
+    case SQLITE_FLOAT: return StoredType::Real;
+    case SQLITE_NULL: return StoredType::Null;
+    case SQLITE_BLOB: return StoredType::Blob;
+    default: return StoredType::Text;
+    }
+}
+
 bool DbStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

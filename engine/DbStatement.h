@@ -34,6 +34,9 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    // The stored value's own type, asked once where a reading needs it twice.
+    enum class StoredType { Integer, Real, Text, Blob, Null };
+    StoredType storedType(int column) const;
     bool isNull(int column) const;
     bool isInteger(int column) const;
     qint64 int64(int column) const;

@@ -10,6 +10,7 @@
 #include "engine/FailureMap.h"
 #include "engine/FolderConnection.h"
 #include "engine/SqlTranslator.h"
+#include "engine/StatementTables.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableOps.h"
@@ -121,17 +122,7 @@ std::shared_ptr<const Translation> Query::Impl::translate(const QString &stateme
 
 QString Query::Impl::bindTables(const Translation &translation)
 {
-    QString sql = translation.sql;
-    for (const TableRef &ref : translation.tables) {
-        const QString name = tablefile::DisplayName(ref.name);
-        const QString path = connection->locate(ref.name);
-        if (path.isEmpty())
-            throw EngineError(EngineMessage(text::TableMissing, {name}));
-        const QString schemaName = connection->pin(path, name);
-        pinned << path;
-        const TableSchema schema = connection->schemaOf(schemaName, name);
-        sql.replace(QuoteId(ref.alias) + u'.' + QuoteId(schema.name), QuoteId(schemaName) + u'.' + QuoteId(schema.name));
-    }
+    const QString sql = PinStatementTables(*connection, translation, pinned);
     if (!translation.tables.isEmpty())
         display = tablefile::DisplayName(translation.tables.first().name);
     return sql;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace qpn::engine {
 
@@ -34,10 +35,26 @@ bool setLock(int fd, short type, qint64 offset)
     return rc == 0;
 }
 
+// The claims of one table, shared by the cursors of the process that have it open.
+std::shared_ptr<std::unordered_set<qint64>> claimsOf(const QString &lockPath)
+{
+    static std::map<QString, std::weak_ptr<std::unordered_set<qint64>>> tables;
+    for (auto it = tables.begin(); it != tables.end();)
+        it = it->second.expired() ? tables.erase(it) : std::next(it);
+    std::weak_ptr<std::unordered_set<qint64>> &slot = tables[lockPath];
+    std::shared_ptr<std::unordered_set<qint64>> claims = slot.lock();
+    if (!claims) {
+        claims = std::make_shared<std::unordered_set<qint64>>();
+        slot = claims;
+    }
+    return claims;
+}
+
 } // namespace
 
 RecordLockFile::RecordLockFile(const QString &lockPath)
     : m_fd(openLockFile(lockPath))
+    , m_claims(claimsOf(lockPath))
 {
 }
 
@@ -47,25 +64,49 @@ RecordLockFile::~RecordLockFile()
         ::close(m_fd);
 }
 
-bool RecordLockFile::tryLock(qint64 rowId)
+bool RecordLockFile::heldByAnother(qint64 rowId) const
 {
-    return m_fd >= 0 && rowId > 0 && setLock(m_fd, F_WRLCK, rowId);
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = rowId;
+    probe.l_len = 1;
+    int rc;
+    do {
+        rc = ::fcntl(m_fd, F_OFD_GETLK, &probe);
+    } while (rc != 0 && errno == EINTR);
+    return rc != 0 || probe.l_type != F_UNLCK;
 }
 
-void RecordLockFile::lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder)
+bool RecordLockFile::tryLock(qint64 rowId, Mode mode)
+{
+    if (m_fd < 0 || rowId <= 0 || claimedInProcess(rowId))
+        return false;
+    if (mode == Mode::Lock)
+        return setLock(m_fd, F_WRLCK, rowId);
+    if (heldByAnother(rowId))
+        return false;
+    m_claims->insert(rowId);
+    return true;
+}
+
+void RecordLockFile::lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder,
+                          Mode mode)
 {
     if (m_fd < 0 && FolderIsReadOnly(folder))
         throw StorageError(EngineError::Cause::FolderReadOnly, folder, EngineMessage(text::AccessDenied, {table}));
-    for (int attempt = 0; !tryLock(rowId); ++attempt) {
+    for (int attempt = 0; !tryLock(rowId, mode); ++attempt) {
         if (attempt >= retries)
             throw EngineError(EngineMessage(text::RecordInUse, {table}));
         QThread::msleep(ulong(std::max(0, waitMs)));
     }
 }
 
-void RecordLockFile::unlock(qint64 rowId)
+void RecordLockFile::unlock(qint64 rowId, Mode mode)
 {
-    if (m_fd >= 0 && rowId > 0)
+    if (mode == Mode::Claim)
+        m_claims->erase(rowId);
+    else if (m_fd >= 0 && rowId > 0)
         setLock(m_fd, F_UNLCK, rowId);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <unordered_set>
+
 namespace qpn::engine {
 
 // Record locks of one cursor on one table: byte-range locks on the table's
@@ -18,13 +21,23 @@ public:
     RecordLockFile &operator=(const RecordLockFile &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+
+    // How a cursor takes a record. Inside a transaction that already holds
+    // SQLite's write lock on the table's file, no other process can write the
+    // file before the transaction ends, so an edit there only has to find the
+    // record free: Claim looks for another process's lock (one fcntl instead
+    // of a lock and an unlock) and marks the record taken for the cursors of
+    // this process, which see it as they see a lock.
+    enum class Mode { Lock, Claim };
+
     // One attempt; false when another cursor holds the record.
-    bool tryLock(qint64 rowId);
+    bool tryLock(qint64 rowId, Mode mode = Mode::Lock);
     // Waits for the record as a session does (retries × waitMs); throws the
     // engine's "in use" text, or says the folder cannot be written when the
     // lock file could not be made.
-    void lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder);
-    void unlock(qint64 rowId);
+    void lock(qint64 rowId, int retries, int waitMs, const QString &table, const QString &folder,
+              Mode mode = Mode::Lock);
+    void unlock(qint64 rowId, Mode mode = Mode::Lock);
     // Marks the table as open by this cursor.
     bool holdOpen();
 
@@ -33,7 +46,12 @@ public:
     static bool tableIsFree(const QString &lockPath);
 
 private:
+    bool claimedInProcess(qint64 rowId) const { return m_claims->count(rowId) != 0; }
+    bool heldByAnother(qint64 rowId) const;
+
     int m_fd = -1;
+    // The records claimed by the cursors of this process on this table.
+    std::shared_ptr<std::unordered_set<qint64>> m_claims;
 };
 
 } // namespace qpn::engine

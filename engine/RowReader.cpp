@@ -9,6 +9,7 @@
 #include "engine/FailureMap.h"
 #include "engine/FieldValue.h"
 #include "engine/FolderConnection.h"
+#include "engine/StatementTables.h"
 #include "engine/TableFile.h"
 #include "engine/ValueCodec.h"
 
@@ -60,21 +61,10 @@ void RowReader::setParam(const QString &name, qint64 value)
 void RowReader::start()
 {
     m_started = true;
-    QString sql = m_translation->sql;
-    for (const TableRef &ref : m_translation->tables) {
-        const QString name = tablefile::DisplayName(ref.name);
-        const QString path = m_connection->locate(ref.name);
-        if (path.isEmpty())
-            throw EngineError(EngineMessage(text::TableMissing, {name}));
-        const QString schemaName = m_connection->pin(path, name);
-        m_pinned << path;
-        const TableSchema schema = m_connection->schemaOf(schemaName, name);
-        sql.replace(QuoteId(ref.alias) + u'.' + QuoteId(schema.name), QuoteId(schemaName) + u'.' + QuoteId(schema.name));
-    }
+    m_sql = PinStatementTables(*m_connection, *m_translation, m_pinned);
     if (!m_translation->tables.isEmpty())
         m_display = tablefile::DisplayName(m_translation->tables.first().name);
-    m_sql = sql;
-    m_statement = m_connection->takeStatement(sql);
+    m_statement = m_connection->takeStatement(m_sql);
     for (int i = 1; i <= m_statement->parameterCount(); ++i) {
         const QString name = m_statement->parameterName(i).mid(1);
         const auto given = std::find_if(m_params.begin(), m_params.end(), [&](const auto &param) {

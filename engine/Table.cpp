@@ -17,6 +17,8 @@
 
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -52,6 +54,8 @@ public:
     std::vector<QVariant> readColumns(const DbStatement &statement, int first) const;
     std::optional<std::vector<QVariant>> readRow(qint64 rowId);
     void readBlock(int row);
+    // True while the connection's transaction holds SQLite's write lock on the file.
+    bool writingFile() const;
     void lock(int row);
     void unlock();
     int post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed);
@@ -99,18 +103,26 @@ public:
     std::optional<std::vector<QVariant>> rangeStart;
     std::optional<std::vector<QVariant>> rangeEnd;
     std::map<std::vector<bool>, std::unique_ptr<DbStatement>> updates;
+    std::unique_ptr<DbStatement> *lastUpdate = nullptr;
+    std::vector<bool> lastUpdateChanged;
 
     // Rows read lately, by rowid, valid while nothing else wrote through the
     // connection and the transaction they were read in lasts.
     static constexpr int BlockRows = 32;
     static constexpr size_t MaxCachedRows = 1024;
     std::unique_ptr<DbStatement> selectBlock;
+    // Rows stored one after another (a table appended in key order) are read
+    // by one walk over their rowids instead of a seek each.
+    static constexpr qint64 MaxSpan = 2 * BlockRows;
+    std::unique_ptr<DbStatement> selectSpan;
     std::unordered_map<qint64, std::vector<QVariant>> cache;
     quint64 cacheGeneration = 0;
     quint64 cacheTransaction = 0;
 
     std::unique_ptr<RecordLockFile> locks;
+    QByteArray schemaNameUtf8;
     qint64 lockedRowId = -1;
+    RecordLockFile::Mode lockedMode = RecordLockFile::Mode::Lock;
     std::vector<QVariant> lockedValues;
     quint64 lockedGeneration = 0;
     quint64 lockedTransaction = 0;
@@ -147,6 +159,7 @@ void Table::Impl::open()
     if (path.isEmpty())
         throw EngineError(EngineMessage(text::TableMissing, {display}));
     schemaName = connection->pin(path, display, FolderConnection::Hold::Cursor);
+    schemaNameUtf8 = schemaName.toUtf8();
     writes = FolderConnection::writeCounter(path);
     try {
         schema = connection->schemaOf(schemaName, display);
@@ -182,6 +195,7 @@ void Table::Impl::close()
     unlock();
     selectRow.reset();
     selectBlock.reset();
+    selectSpan.reset();
     cache.clear();
     insertRow.reset();
     deleteRow.reset();
@@ -189,6 +203,7 @@ void Table::Impl::close()
     selectKeys.reset();
     selectKeysSql.clear();
     updates.clear();
+    lastUpdate = nullptr;
     locks.reset();
     rowIds.clear();
     keys.clear();
@@ -250,10 +265,13 @@ void Table::Impl::prepare()
             blockMarks << QStringLiteral("?");
         selectBlock = std::make_unique<DbStatement>(connection->db(), QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
                                                                           .arg(names.join(u','), qualified, blockMarks.join(u',')));
+        selectSpan = std::make_unique<DbStatement>(
+            connection->db(), QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid BETWEEN ? AND ?").arg(names.join(u','), qualified));
     } catch (const DbFailure &failure) {
         fail(failure);
     }
     updates.clear();
+    lastUpdate = nullptr;
 }
 
 void Table::Impl::loadRows()
@@ -469,16 +487,25 @@ void Table::Impl::readBlock(int row)
     // Rows are mostly read one after another: read the next ones with this one.
     if (cache.size() > MaxCachedRows)
         cache.clear();
+    const size_t end = std::min(rowIds.size(), size_t(row) + size_t(BlockRows));
+    const auto [low, high] = std::minmax_element(rowIds.begin() + qsizetype(row), rowIds.begin() + qsizetype(end));
+    const bool span = *high - *low < MaxSpan;
+    DbStatement &read = span ? *selectSpan : *selectBlock;
     try {
-        for (int i = 0; i < BlockRows; ++i) {
-            const size_t at = size_t(row) + size_t(i);
-            selectBlock->bindInt64(i + 1, at < rowIds.size() ? rowIds[at] : 0);
+        if (span) {
+            read.bindInt64(1, *low);
+            read.bindInt64(2, *high);
+        } else {
+            for (int i = 0; i < BlockRows; ++i) {
+                const size_t at = size_t(row) + size_t(i);
+                read.bindInt64(i + 1, at < end ? rowIds[at] : 0);
+            }
         }
-        while (selectBlock->step())
-            cache[selectBlock->int64(0)] = readColumns(*selectBlock, 1);
-        selectBlock->reset();
+        while (read.step())
+            cache[read.int64(0)] = readColumns(read, 1);
+        read.reset();
     } catch (const DbFailure &failure) {
-        selectBlock->reset();
+        read.reset();
         fail(failure);
     }
     const qint64 wanted = rowIds[size_t(row)];
@@ -499,30 +526,40 @@ QVariant Table::Impl::value(int row, int column)
     return values && size_t(column) < values->size() ? (*values)[size_t(column)] : QVariant();
 }
 
+bool Table::Impl::writingFile() const
+{
+    return connection->inTransaction() && !connection->aborted()
+           && sqlite3_txn_state(connection->db(), schemaNameUtf8.constData()) == SQLITE_TXN_WRITE;
+}
+
 void Table::Impl::lock(int row)
 {
     const qint64 id = rowIds.at(size_t(row));
     if (lockedRowId == id)
         return;
     unlock();
-    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder());
+    const RecordLockFile::Mode mode = writingFile() ? RecordLockFile::Mode::Claim : RecordLockFile::Mode::Lock;
+    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder(), mode);
     // Inside a transaction a row read in it cannot have been changed by another
     // connection, and writes through this one clear the cache; otherwise read
     // the row again, as it is now.
     std::optional<std::vector<QVariant>> values;
     if (currentTransaction() != 0) {
-        const std::vector<QVariant> *cached = cachedRow(id);
-        if (!cached) {
+        if (!cachedRow(id))
             readBlock(row);
-            cached = cachedRow(id);
+        // The edit buffer is copied from the locked row; the post drops the
+        // cached one anyway.
+        if (cachedRow(id)) {
+            const auto cached = cache.find(id);
+            if (!cached->second.empty())
+                values = std::move(cached->second);
+            cache.erase(cached);
         }
-        if (cached && !cached->empty())
-            values = *cached;
     } else {
         values = readRow(id);
     }
     if (!values) {
-        locks->unlock(id);
+        locks->unlock(id, mode);
         throw EngineError(EngineMessage(text::RecordChanged, {display}));
     }
     if (currentTransaction() == 0) {
@@ -530,6 +567,7 @@ void Table::Impl::lock(int row)
         cache[id] = *values;
     }
     lockedRowId = id;
+    lockedMode = mode;
     lockedValues = std::move(*values);
     lockedGeneration = generation();
     lockedTransaction = currentTransaction();
@@ -538,8 +576,9 @@ void Table::Impl::lock(int row)
 void Table::Impl::unlock()
 {
     if (lockedRowId > 0 && locks)
-        locks->unlock(lockedRowId);
+        locks->unlock(lockedRowId, lockedMode);
     lockedRowId = -1;
+    lockedMode = RecordLockFile::Mode::Lock;
     lockedValues.clear();
 }
 
@@ -667,6 +706,13 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
             return int(at);
         }
         const qint64 id = lockedRowId;
+        if (lockedMode == RecordLockFile::Mode::Claim && !writingFile()) {
+            // The transaction that made a claim enough has ended: take the
+            // record for real before writing it.
+            locks->unlock(id, RecordLockFile::Mode::Claim);
+            lockedMode = RecordLockFile::Mode::Lock;
+            locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder());
+        }
         // Inside a transaction no other connection can have written the file
         // since the row was read under the lock; writes through this one are counted.
         const bool unchanged = lockedTransaction != 0 && lockedTransaction == currentTransaction()
@@ -678,7 +724,12 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         }
         if (std::find(changed.begin(), changed.end(), true) == changed.end())
             return row;
-        auto &update = updates[changed];
+        // Edits in a loop mostly change the same fields: the last statement first.
+        if (!lastUpdate || lastUpdateChanged != changed) {
+            lastUpdate = &updates[changed];
+            lastUpdateChanged = changed;
+        }
+        auto &update = *lastUpdate;
         if (!update) {
             QStringList assignments;
             for (int i = 0; i < columns; ++i) {
@@ -1004,6 +1055,10 @@ QVariant Table::doValue(int row, int fieldIndex) const
 void Table::doRowValues(int row, std::vector<QVariant> &values) const
 {
     const qint64 id = m_impl->rowIds.at(size_t(row));
+    if (id == m_impl->lockedRowId && !m_impl->lockedValues.empty()) {
+        values = m_impl->lockedValues;
+        return;
+    }
     if (const std::vector<QVariant> *cached = m_impl->cachedRow(id); cached && !cached->empty()) {
         values = *cached;
         return;

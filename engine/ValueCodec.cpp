@@ -114,6 +114,8 @@ void CheckText(const ColumnDef &column, const QString &value, const QString &tab
 
 QVariant Normalize(const ColumnDef &column, const QVariant &value, const QString &table)
 {
+    if (column.type == FieldType::Money && isCurrency(value))
+        return value; // the common case of a batch, asked first
     if (!value.isValid() || value.isNull())
         return QVariant();
     const bool blankText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
@@ -238,6 +240,10 @@ QVariant ToStorage(const ColumnDef &column, const QVariant &canonical)
 
 void Bind(DbStatement &statement, int index, const ColumnDef &column, const QVariant &canonical)
 {
+    if (column.type == FieldType::Money && isCurrency(canonical)) {
+        statement.bindInt64(index, canonical.value<Currency>().units());
+        return;
+    }
     if (!canonical.isValid() || canonical.isNull()) {
         statement.bindNull(index);
         return;
@@ -287,9 +293,10 @@ QVariant FromStorage(const ColumnDef &column, const QVariant &storage)
 QVariant Read(const ColumnDef &column, const DbStatement &statement, int index)
 {
     // Integers straight from the statement; the rest through their storage value.
-    if (statement.isNull(index))
+    const DbStatement::StoredType stored = statement.storedType(index);
+    if (stored == DbStatement::StoredType::Null)
         return QVariant();
-    if (statement.isInteger(index)) {
+    if (stored == DbStatement::StoredType::Integer) {
         switch (column.type) {
         case FieldType::SmallInt:
         case FieldType::Integer: return QVariant(int(statement.int64(index)));

@@ -3,7 +3,8 @@
 // the same number of year rows with one prepared SQLite statement in one
 // transaction; the peak memory of the process is printed at the end.
 //
-//   qpn_bench_calc [ASSETS] [FOLDER]      (default 20000 assets, a temporary folder)
+//   qpn_bench_calc [ASSETS] [FOLDER] [first]   (default 20000 assets, a temporary folder;
+//                                              "first" runs the first calculation alone)
 //
 // The register: all four methods, lives 2 to 50, bought 1990 to 2025, one in
 // ten with a national subsidy, some disposed and some partly disposed, fiscal
@@ -286,6 +287,12 @@ int main(int argc, char **argv)
                            outcome == BatchRun::Outcome::Completed, dialogs.messages, entries});
     };
     run("first calculation (empty year table)", 0, BatchRun::Choice::Recalculate);
+    // A third argument "first" stops after the first calculation, for profiling.
+    if (argc > 3 && QByteArray(argv[3]) == "first") {
+        std::printf("first calculation: %.2f s wall, %.2f s cpu\n", results.front().timing.wall,
+                    results.front().timing.cpu);
+        return 0;
+    }
     run("calc --recalculate, subsidy rule 0", 0, BatchRun::Choice::Recalculate);
     run("calc (protected), subsidy rule 0", 0, BatchRun::Choice::Protect);
     run("calc --recalculate, subsidy rule 1", 1, BatchRun::Choice::Recalculate);

@@ -246,5 +246,74 @@ TEST_F(TransactionLock, LocksHoldBetweenProcessesAndDieWithTheirProcess)
     Session::defaultSession().setLockWaitMs(100);
 }
 
+// Inside a transaction that has written the table an edit only checks that
+// nobody holds the record, but every other cursor still meets it as a lock,
+// and a post after the transaction ended takes the record for real.
+TEST_F(TransactionLock, EditsInsideAWritingTransactionMeetEveryLock)
+{
+    for (Session *session : {&Session::defaultSession(), &m_session}) {
+        session->setLockRetryCount(2);
+        session->setLockWaitMs(10);
+    }
+    const QString inUse = QStringLiteral("Record in the table 'daicyoB' is in use by another user");
+    Database data(Session::defaultSession(), "CCC", folder());
+    auto mine = open("daicyoB");
+    auto sameSession = open("daicyoB");
+    auto otherSession = open("daicyoB", "BBB");
+    data.startTransaction();
+    ASSERT_TRUE(mine->findKey({1, 0}));
+    mine->edit();
+    mine->fieldByName("F1").setAsInteger(1);
+    mine->post();
+
+    ASSERT_TRUE(mine->findKey({2, 1}));
+    mine->edit();
+    ASSERT_TRUE(sameSession->findKey({2, 1}));
+    ASSERT_TRUE(otherSession->findKey({2, 1}));
+    EXPECT_EQ(errorOf([&] { sameSession->edit(); }), inUse);
+    EXPECT_EQ(errorOf([&] { otherSession->remove(); }), inUse);
+    mine->fieldByName("F1").setAsInteger(2);
+    mine->post();
+    sameSession->edit(); // given back at the post
+    sameSession->cancel();
+
+    const auto startHolder = [&](QProcess &holder) {
+        holder.start(QStringLiteral(QPN_LOCK_HOLDER), {folder(), "daicyoB", "3"});
+        ASSERT_TRUE(holder.waitForReadyRead(20000));
+        EXPECT_EQ(holder.readLine().trimmed(), "locked");
+    };
+    const auto release = [](QProcess &holder) {
+        holder.write("\n");
+        holder.closeWriteChannel();
+        EXPECT_TRUE(holder.waitForFinished(20000));
+    };
+    ASSERT_TRUE(mine->findKey({3, 0}));
+    {
+        QProcess holder; // another program edits the record
+        startHolder(holder);
+        EXPECT_EQ(errorOf([&] { mine->edit(); }), inUse);
+        release(holder);
+    }
+    mine->edit();
+    data.commit();
+    {
+        QProcess holder; // takes the record after the commit, before the post
+        startHolder(holder);
+        mine->fieldByName("F1").setAsInteger(3);
+        EXPECT_EQ(errorOf([&] { mine->post(); }), inUse);
+        release(holder);
+    }
+    mine->post();
+    auto fresh = open("daicyoB");
+    ASSERT_TRUE(fresh->findKey({2, 1}));
+    EXPECT_EQ(fresh->fieldByName("F1").asInteger(), 2);
+    ASSERT_TRUE(fresh->findKey({3, 0}));
+    EXPECT_EQ(fresh->fieldByName("F1").asInteger(), 3);
+    for (Session *session : {&Session::defaultSession(), &m_session}) {
+        session->setLockRetryCount(15);
+        session->setLockWaitMs(100);
+    }
+}
+
 } // namespace
 } // namespace qpn::engine

@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "register/AssetOperations.h"
 #include "store/SchemaMaker.h"
 
@@ -176,7 +177,8 @@ void SampleRegister::build(const QString &baseFolder)
             assets.post();
         }
     }
-    AssetOperations(data).recalculateAll();
+    ShownNotices notices;
+    AssetOperations(notices, data).recalculateAll();
 }
 
 } // namespace qpn

@@ -32,12 +32,16 @@ void LoadAppOptions(const QString &headerDatabase);
 enum class HeaderColumns {
     All,                // fiscal period, every option and the transition year
     CalculationChoices, // PM1 to PM4, as the batch calculation form edits them
+    SubsidyResidual,    // PM3 alone, as the conversion of old data takes it over
 };
 
-// Stores the settings in the header row. Writing all of them into a table
-// without a row appends one; the calculation choices are stored only in an
-// existing row. PM7 is left as it is when PartialDisposal is empty.
+// Stores the settings in the header row: only the columns whose value differs
+// from the stored one as ReadHeaderOptions reads it (a null option reads as
+// item 0), so settings closed without a change write nothing and log nothing.
+// Writing all of them, or PM3, into a table without a row appends one; the
+// calculation choices are stored only in an existing row. PM7 is left as it is
+// when PartialDisposal is empty.
 void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatabase,
-                        HeaderColumns columns = HeaderColumns::All);
+                        HeaderColumns columns = HeaderColumns::All, const QString &session = QString());
 
 } // namespace qpn

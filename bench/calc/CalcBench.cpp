@@ -18,6 +18,7 @@
 #include "lib/AppOptions.h"
 #include "lib/Currency.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "store/SchemaMaker.h"
 
 #include <QCoreApplication>
@@ -277,7 +278,8 @@ int main(int argc, char **argv)
         int messages;
     };
     std::vector<Result> results;
-    BatchRun batch(database);
+    ShownNotices notices;
+    BatchRun batch(database, notices);
     const auto run = [&](const char *name, int subsidyRule, BatchRun::Choice choice) {
         options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(subsidyRule);
         dialogs.messages = 0;

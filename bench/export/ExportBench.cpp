@@ -11,6 +11,7 @@
 #include "export/DatasetCsvExport.h"
 #include "lib/AppOptions.h"
 #include "lib/DateValue.h"
+#include "lib/ShownNotices.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetListWorkbook.h"
@@ -86,7 +87,8 @@ int main(int argc, char **argv)
     fillAssets(data, assets);
     std::printf("register of %d assets filled in %.2f s\n", assets, seconds(timer));
     timer.restart();
-    AssetOperations operations(data);
+    ShownNotices notices;
+    AssetOperations operations(notices, data);
     operations.recalculateAll();
     std::printf("every asset calculated in %.2f s\n", seconds(timer));
 

@@ -6,6 +6,7 @@
 #include "lib/DateValue.h"
 #include "lib/Error.h"
 #include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetOperations.h"
@@ -37,7 +38,7 @@ protected:
         QDir().mkpath(m_data);
         m_dialogs.answer(DialogButton::Yes); // the account list question
         SchemaMaker().MakeTBL(m_data);
-        m_ops = std::make_unique<AssetOperations>(m_data);
+        m_ops = std::make_unique<AssetOperations>(m_notices, m_data);
     }
     void TearDown() override { SetTodayProvider({}); }
 
@@ -85,6 +86,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_data;
     ScriptedDialogs m_dialogs;
+    ShownNotices m_notices; // through the scripted seam
     std::unique_ptr<AssetOperations> m_ops;
 };
 

@@ -102,7 +102,7 @@ void LoadAppOptions(const QString &headerDatabase)
 }
 
 void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatabase, HeaderColumns columns,
-                        const QString &session)
+                        const QString &session, NullColumns nulls)
 {
     auto values = ColumnValues(options, columns);
     engine::Table head;
@@ -117,7 +117,9 @@ void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatab
         const auto stored = ColumnValues(ReadHeaderOptions(head), columns);
         // PM7 is read only when it holds a value, so a column missing from
         // what is stored differs.
-        const auto unchanged = [&stored](const std::pair<QString, QVariant> &value) {
+        const auto unchanged = [&](const std::pair<QString, QVariant> &value) {
+            if (nulls == NullColumns::Fill && head.fieldByName(value.first).isNull())
+                return false;
             return std::find(stored.begin(), stored.end(), value) != stored.end();
         };
         values.erase(std::remove_if(values.begin(), values.end(), unchanged), values.end());

@@ -6,6 +6,7 @@
 #include "depreciation/BatchRun.h"
 #include "engine/Query.h"
 #include "lib/AppOptions.h"
+#include "lib/Notices.h"
 
 namespace qpn::test {
 namespace {
@@ -137,6 +138,37 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
     progress.clear();
     EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Completed);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(loaded(3).rows.size(), 10u);
+}
+
+TEST_F(BatchRunTest, AnAssetThePassEndsEarlyIsReportedOnceAndTheRunGoesOn)
+{
+    // Reports go to the notices the run is given, never around them to the dialog seam.
+    struct Recorded final : Notices
+    {
+        void notice(const QString &text) override { texts << text; }
+        bool confirm(const QString &question, Answers) override
+        {
+            texts << question;
+            return true;
+        }
+        QStringList texts;
+    } notices;
+    AppOptions().RoundingMode = RoundingChoice::Down;
+    storeAsset(1);
+    AssetData tiny;
+    tiny.asset = MakeAsset(2, 0, D(2016, 4, 1), 5, 10); // under one yen a year
+    store(tiny);
+    storeAsset(3);
+    BatchRun batch(*m_database, notices);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
+    EXPECT_EQ(notices.texts,
+              (QStringList{QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。"
+                                          "実行してもよいですか。"),
+                           QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【2】")}));
+    EXPECT_TRUE(m_dialogs.messages.isEmpty());
+    EXPECT_EQ(batch.assetsCalculated(), 3);
+    EXPECT_FALSE(loaded(2).rows.empty()); // kept up to the year that stopped it
     EXPECT_EQ(loaded(3).rows.size(), 10u);
 }
 

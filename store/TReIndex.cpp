@@ -2,7 +2,6 @@
 
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
-#include "lib/Dialogs.h"
 
 #include <exception>
 #include <functional>
@@ -72,14 +71,6 @@ QList<TReIndex::Failure> TReIndex::Repair() const
     attempt(failures, QStringLiteral("daicyoB"), PrimaryIndexStep, [&] {
         engine::AddPrimaryIndex(m_dataFolder, QStringLiteral("daicyoB"), {QStringLiteral("ID;sub")});
     });
-    return failures;
-}
-
-QList<TReIndex::Failure> TReIndex::Work() const
-{
-    const QList<Failure> failures = Repair();
-    MessageDlg(ClosingMessage(failures), failures.isEmpty() ? DialogKind::Plain : DialogKind::Warning,
-               {DialogButton::Ok});
     return failures;
 }
 

@@ -96,8 +96,11 @@ void Program::wireMenu()
     // Maintenance: table repair after its warning.
     m_main->setMenuAction(QStringLiteral("BitBtn5"), [this] {
         if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
-            == DialogButton::Yes)
-            TReIndex(m_dm->dataDatabase().folder()).Work();
+            == DialogButton::Yes) {
+            const QList<TReIndex::Failure> failures = TReIndex(m_dm->dataDatabase().folder()).Repair();
+            MessageDlg(TReIndex::ClosingMessage(failures), failures.isEmpty() ? DialogKind::Plain : DialogKind::Warning,
+                       {DialogButton::Ok});
+        }
     });
     m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
         TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());

@@ -100,7 +100,8 @@ void SampleRegister::build(const QString &baseFolder)
     const ScopedDialogs scope(answers);
     const QString data = QDir(baseFolder).filePath(QStringLiteral("QPNdata"));
     QDir().mkpath(data);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(baseFolder);
     maker.MakeTBL(data);
 

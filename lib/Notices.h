@@ -14,13 +14,17 @@ class Notices
 public:
     // The answers a question offers; Cancel, when offered, answers as No.
     enum class Answers { YesNo, YesNoCancel };
+    // How a message or question is put: a warning, or a plain one.
+    enum class Tone { Plain, Warning };
 
     virtual ~Notices() = default;
 
     // A message; the work goes on after it.
-    virtual void notice(const QString &text) = 0;
+    virtual void notice(const QString &text, Tone tone) = 0;
+    void notice(const QString &text) { notice(text, Tone::Plain); }
     // A question whose answer decides whether the work goes on: true for Yes.
-    virtual bool confirm(const QString &question, Answers answers) = 0;
+    virtual bool confirm(const QString &question, Answers answers, Tone tone) = 0;
+    bool confirm(const QString &question, Answers answers) { return confirm(question, answers, Tone::Warning); }
 };
 
 // Keeps nothing and answers No: for a calculation that is only a step of
@@ -28,8 +32,10 @@ public:
 class SilentNotices final : public Notices
 {
 public:
-    void notice(const QString &) override {}
-    bool confirm(const QString &, Answers) override { return false; }
+    using Notices::confirm;
+    using Notices::notice;
+    void notice(const QString &, Tone) override {}
+    bool confirm(const QString &, Answers, Tone) override { return false; }
 };
 
 } // namespace qpn

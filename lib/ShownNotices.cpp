@@ -4,17 +4,18 @@
 
 namespace qpn {
 
-void ShownNotices::notice(const QString &text)
+void ShownNotices::notice(const QString &text, Tone tone)
 {
-    ShowMessage(text);
+    MessageDlg(text, tone == Tone::Warning ? DialogKind::Warning : DialogKind::Plain, {DialogButton::Ok});
 }
 
-bool ShownNotices::confirm(const QString &question, Answers answers)
+bool ShownNotices::confirm(const QString &question, Answers answers, Tone tone)
 {
     QList<DialogButton> buttons{DialogButton::Yes, DialogButton::No};
     if (answers == Answers::YesNoCancel)
         buttons << DialogButton::Cancel;
-    return MessageDlg(question, DialogKind::Warning, buttons) == DialogButton::Yes;
+    const DialogKind kind = tone == Tone::Warning ? DialogKind::Warning : DialogKind::Confirmation;
+    return MessageDlg(question, kind, buttons) == DialogButton::Yes;
 }
 
 } // namespace qpn

@@ -4,14 +4,16 @@
 
 namespace qpn {
 
-// Shows each notice through the current dialog seam, as a plain message, and
-// asks each question in a warning box. The desktop program's forms pass it to
-// the domain code; so does qpn, whose seam prints.
+// Shows each notice and question through the current dialog seam, in a box
+// of its tone (a plain question is a confirmation box). The desktop program's
+// forms pass it to the domain code; so does qpn, whose seam prints.
 class ShownNotices final : public Notices
 {
 public:
-    void notice(const QString &text) override;
-    bool confirm(const QString &question, Answers answers) override;
+    using Notices::confirm;
+    using Notices::notice;
+    void notice(const QString &text, Tone tone) override;
+    bool confirm(const QString &question, Answers answers, Tone tone) override;
 };
 
 } // namespace qpn

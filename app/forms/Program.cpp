@@ -42,7 +42,7 @@ namespace qpn {
 Program::Program()
     : m_main(std::make_unique<TMain>()),
       m_dm(std::make_unique<TDM>()),
-      m_schemaMaker(std::make_unique<SchemaMaker>()),
+      m_schemaMaker(std::make_unique<SchemaMaker>(m_notices)),
       m_koushin(std::make_unique<Tkoushin>(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get())),
       m_passChk(std::make_unique<TPassChk>(*m_dm)),
       m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main)),

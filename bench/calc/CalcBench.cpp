@@ -250,7 +250,8 @@ int main(int argc, char **argv)
 
     QuietDialogs dialogs;
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     engine::Database database(engine::Session::defaultSession(), QStringLiteral("AAA"), data);

@@ -78,7 +78,8 @@ int main(int argc, char **argv)
 
     ScriptedDialogs dialogs;
     dialogs.answer(DialogButton::Yes);
-    SchemaMaker().MakeTBL(data);
+    ShownNotices schemaNotices;
+    SchemaMaker(schemaNotices).MakeTBL(data);
     AppOptions().setFiscalStart(EncodeDate(2024, 4, 1));
     AppOptions().FiscalEnd = EncodeDate(2025, 3, 31);
 

@@ -146,8 +146,8 @@ TEST_F(BatchRunTest, AnAssetThePassEndsEarlyIsReportedOnceAndTheRunGoesOn)
     // Reports go to the notices the run is given, never around them to the dialog seam.
     struct Recorded final : Notices
     {
-        void notice(const QString &text) override { texts << text; }
-        bool confirm(const QString &question, Answers) override
+        void notice(const QString &text, Tone) override { texts << text; }
+        bool confirm(const QString &question, Answers, Tone) override
         {
             texts << question;
             return true;

@@ -37,7 +37,8 @@ protected:
         m_data = QDir(m_dir.path()).filePath("QPNdata");
         QDir().mkpath(m_data);
         m_dialogs.answer(DialogButton::Yes); // the account list question
-        SchemaMaker().MakeTBL(m_data);
+        ShownNotices schemaNotices;
+        SchemaMaker(schemaNotices).MakeTBL(m_data);
         m_ops = std::make_unique<AssetOperations>(m_notices, m_data);
     }
     void TearDown() override { SetTodayProvider({}); }

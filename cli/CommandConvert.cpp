@@ -30,7 +30,7 @@ int runConvert(CliContext &context)
         context.err << "usage: qpn [--base DIR] convert OLDFOLDER [--renumber]\n";
         return 2;
     }
-    try {
+    return RunReported(context, [&]() -> int {
         if (!HasRegister(context))
             return 1;
         WarnIfOnNetworkFolder(context);
@@ -47,7 +47,7 @@ int runConvert(CliContext &context)
             outcome = conversion.run(QFileInfo(args.first()).absoluteFilePath(),
                                      renumber ? OldDataConversion::Renumber : OldDataConversion::KeepNumbers);
         } catch (const engine::EngineError &) {
-            throw; // the register could not be read or written: standard error
+            throw; // the register could not be read or written: standard error, as every command
         } catch (const Error &error) {
             ShowFailure(error); // on the console, as the form shows it
             return 1;
@@ -56,10 +56,7 @@ int runConvert(CliContext &context)
             return 1;
         context.out << conversion.assetsConverted() << " 件の資産を変換しました。\n";
         return 0;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar(

@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "register/AssetOperations.h"
 #include "store/SchemaMaker.h"
 
@@ -99,7 +100,8 @@ void SampleRegister::build(const QString &baseFolder)
     const ScopedDialogs scope(answers);
     const QString data = QDir(baseFolder).filePath(QStringLiteral("QPNdata"));
     QDir().mkpath(data);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(baseFolder);
     maker.MakeTBL(data);
 
@@ -176,7 +178,8 @@ void SampleRegister::build(const QString &baseFolder)
             assets.post();
         }
     }
-    AssetOperations(data).recalculateAll();
+    ShownNotices notices;
+    AssetOperations(notices, data).recalculateAll();
 }
 
 } // namespace qpn

@@ -8,6 +8,7 @@
 #include "engine/EngineError.h"
 #include "engine/Session.h"
 #include "depreciation/HeaderOptionsStore.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 
@@ -68,7 +69,8 @@ int runCalc(CliContext &context)
         ConsoleDialogs dialogs(context.out, recalculate);
         const ScopedDialogs scope(dialogs);
         ProgressLine progress(context.err);
-        BatchRun batch(data);
+        ShownNotices notices; // through the console seam: messages to standard output
+        BatchRun batch(data, notices);
         batch.setProgress([&progress](int index, int count) { progress.show(index, count); });
         const BatchRun::Outcome outcome =
             batch.run(recalculate ? BatchRun::Choice::Recalculate : BatchRun::Choice::Protect);

@@ -7,6 +7,8 @@
 #include "engine/EngineError.h"
 #include "engine/Session.h"
 #include "depreciation/HeaderOptionsStore.h"
+#include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 #include "store/OldDataConversion.h"
 
 #include <QDir>
@@ -28,7 +30,7 @@ int runConvert(CliContext &context)
         context.err << "usage: qpn [--base DIR] convert OLDFOLDER [--renumber]\n";
         return 2;
     }
-    try {
+    return RunReported(context, [&]() -> int {
         if (!HasRegister(context))
             return 1;
         WarnIfOnNetworkFolder(context);
@@ -38,18 +40,23 @@ int runConvert(CliContext &context)
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));
         ConsoleDialogs dialogs(context.out, true);
         const ScopedDialogs scope(dialogs);
-        OldDataConversion conversion(data, context.baseFolder);
-        const OldDataConversion::Outcome outcome = conversion.run(
-            QFileInfo(args.first()).absoluteFilePath(),
-            renumber ? OldDataConversion::Renumber : OldDataConversion::KeepNumbers);
+        ShownNotices notices;
+        OldDataConversion conversion(data, context.baseFolder, notices);
+        OldDataConversion::Outcome outcome = OldDataConversion::Outcome::Declined;
+        try {
+            outcome = conversion.run(QFileInfo(args.first()).absoluteFilePath(),
+                                     renumber ? OldDataConversion::Renumber : OldDataConversion::KeepNumbers);
+        } catch (const engine::EngineError &) {
+            throw; // the register could not be read or written: standard error, as every command
+        } catch (const Error &error) {
+            ShowFailure(error); // on the console, as the form shows it
+            return 1;
+        }
         if (outcome != OldDataConversion::Outcome::Converted)
             return 1;
         context.out << conversion.assetsConverted() << " 件の資産を変換しました。\n";
         return 0;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    }
-    return 1;
+    });
 }
 
 const CommandRegistrar registrar(

@@ -9,6 +9,7 @@
 #include "engine/Table.h"
 #include "export/CsvError.h"
 #include "lib/AppOptions.h"
+#include "lib/ShownNotices.h"
 #include "register/AssetOperations.h"
 
 #include <QDir>
@@ -44,7 +45,8 @@ int runImportCsv(CliContext &context)
         loadOptions(context.baseFolder);
         engine::Database data(engine::Session::defaultSession(), QStringLiteral("AAA"),
                               QDir(context.baseFolder).filePath(QStringLiteral("QPNdata")));
-        AssetOperations operations(QStringLiteral("AAA"));
+        ShownNotices notices; // no console seam here: the messages go to standard error
+        AssetOperations operations(notices, QStringLiteral("AAA"));
         const AssetOperations::ImportResult result = operations.importCsv(file);
         // Its messages (nothing to import, a recalculation that stopped) have been shown.
         if (result.stoppedAssetId != 0) {

@@ -7,6 +7,7 @@
 #include "lib/Dialogs.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 
@@ -99,7 +100,8 @@ int runInit(CliContext &context)
     InitDialogs dialogs(socialWelfare ? DialogButton::Yes : DialogButton::No, context.err);
     const ScopedDialogs scope(dialogs);
     const auto initialise = [&]() -> int {
-        SchemaMaker maker;
+        ShownNotices schemaNotices;
+        SchemaMaker maker(schemaNotices);
         maker.setMissingTables(createMissing ? SchemaMaker::MissingTables::Create : SchemaMaker::MissingTables::Refuse);
         maker.MakeHeadM(context.baseFolder);
         maker.MakeTBL(dataFolder);

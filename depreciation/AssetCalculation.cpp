@@ -28,10 +28,11 @@ void MarkStored(AssetData &data)
 
 } // namespace
 
-AssetCalculation::AssetCalculation(engine::Database &database)
+AssetCalculation::AssetCalculation(engine::Database &database, Notices &notices)
     : m_database(database)
+    , m_notices(notices)
     , m_store(database.name().isEmpty() ? database.folder() : database.name(), database.session().name())
-    , m_calculator(LoadedRates())
+    , m_calculator(notices, LoadedRates())
 {
     m_store.openTables();
 }
@@ -76,9 +77,11 @@ AssetPassEnd AssetCalculation::calculate(AssetData &data, const AssetData &befor
     // last; a row they cannot save is dropped and reported, and the run goes on.
     const bool subsidyWritesRows = m_calculator.options().SubsidyResidual != SubsidyResidualChoice::Proportional && m_calculator.work().Method <= 1;
     const int dropped = m_store.save(before, data, true,
-                                     subsidyWritesRows ? AssetStore::RowFailure::DropAndReport
+                                     subsidyWritesRows ? AssetStore::RowFailure::Drop
                                                        : AssetStore::RowFailure::Throw);
     commit();
+    for (int i = 0; i < dropped; ++i)
+        m_notices.notice(QStringLiteral("登録番号＝%1 のデータを確認してください。").arg(data.asset.ID));
     if (dropped > 0) {
         data.rows = m_store.load(data.asset.ID).value_or(data).rows;
         return end;

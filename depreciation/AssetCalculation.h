@@ -17,18 +17,19 @@ namespace qpn {
 // savepoint of the caller's transaction when one is active, so a failure
 // takes back that asset's writes and nothing else). Every caller of
 // the calculation (batch run, asset entry, CSV import, conversion) goes
-// through one of these, one asset at a time.
+// through one of these, one asset at a time. What the passes report about an
+// asset, and each year row that could not be saved, goes to the notices.
 class AssetCalculation
 {
 public:
     // The data folder's database handle; it must be registered by name or
     // carry the folder.
-    explicit AssetCalculation(engine::Database &database);
+    AssetCalculation(engine::Database &database, Notices &notices);
 
     // mode 1 recalculates fixed years; a change ≥ 0 is the current year's
     // opening book value or subsidy balance, negative (−1 yen) none.
-    // Throws CalculationStopped (its message shown) when the asset fails a
-    // check; the year rows changed by an entered book value stay saved.
+    // Throws CalculationStopped (its message for the caller to show) when the
+    // asset fails a check; the year rows changed by an entered book value stay saved.
     // On return the asset and its rows are as stored.
     AssetPassEnd calculate(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
     // The same for an asset whose rows differ from what is stored (the batch
@@ -44,6 +45,7 @@ public:
 
 private:
     engine::Database &m_database;
+    Notices &m_notices;
     AssetStore m_store;
     AssetCalculator m_calculator;
 };

@@ -7,11 +7,13 @@
 #include "depreciation/StraightLineMethod.h"
 #include "depreciation/YearRows.h"
 #include "lib/AssetRules.h"
-#include "lib/Dialogs.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace qpn {
 
@@ -38,24 +40,9 @@ QString AssetMessage(const QString &prefix, int assetId)
 // No asset's years run this long: a loop that gets here would never end.
 constexpr int MaxYears = 200;
 
-// Takes the messages of a calculation whose figures are only a step of
-// another: the pass that uses them shows its own.
-class SilentDialogs final : public Dialogs
-{
-public:
-    DialogButton message(DialogKind, const QString &, const QList<DialogButton> &buttons, const QString &) override
-    {
-        return buttons.isEmpty() ? DialogButton::Ok : buttons.first();
-    }
-    bool prompt(const QString &, const QString &, QString &, bool) override { return false; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 } // namespace
 
-AssetCalculator::AssetCalculator(const RateTable &rates) : m_rates(rates)
+AssetCalculator::AssetCalculator(Notices &notices, const RateTable &rates) : m_notices(&notices), m_rates(rates)
 {
 }
 
@@ -122,8 +109,10 @@ AssetPassEnd AssetCalculator::Calc1A(AssetData &data, CalcMode mode, std::option
         DecliningBalanceMethod declining(w, m_options, m_rates);
         DepreciationMethod &method = w.Method == 0 ? static_cast<DepreciationMethod &>(straightLine)
                                                    : static_cast<DepreciationMethod &>(declining);
-        if (!method.setup(a))
+        if (!method.setup(a)) {
+            m_notices->notice(AssetMessage(QStringLiteral("正常でないデータがありましたので、処理を中断します。【"), w.AssetId));
             return AssetPassEnd::ZeroRate;
+        }
         // A loop that cannot end leaves the rows as they were, like a failed check.
         std::vector<YearRow> rowsAtChecks = data.rows;
         bool complete = false;
@@ -202,9 +191,11 @@ bool AssetCalculator::calculatePriorYearsFirst(AssetData &data, CalcMode mode, s
         return false; // no earlier year, or its row stands as stored
     AssetData prior = data;
     prior.asset.一部除却日.reset();
+    // Its notices are the pass's own to give, for the asset as it is.
+    SilentNotices silent;
+    Notices *const notices = std::exchange(m_notices, &silent);
+    const auto restore = qScopeGuard([&] { m_notices = notices; });
     try {
-        SilentDialogs silent;
-        ScopedDialogs scope(silent);
         const AssetPassEnd end = Calc1A(prior, mode, bookValueChange, subsidyValueChange);
         if (end == AssetPassEnd::ZeroRate || end == AssetPassEnd::UnknownMethod)
             return false; // no year was calculated, with or without the disposal
@@ -331,8 +322,8 @@ bool AssetCalculator::yearLoop(AssetData &data, CalcMode mode, DepreciationMetho
                 row.Nendo = year;
                 CalcWA(data, row);
                 w.LastWrittenIndex = w.YearIndex;
-                ShowMessage(AssetMessage(QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【"),
-                                         w.AssetId));
+                m_notices->notice(AssetMessage(
+                    QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【"), w.AssetId));
                 return false;
             }
             if (row.変更償却額)

@@ -7,6 +7,7 @@
 #include "depreciation/CalcOptions.h"
 #include "depreciation/RateTable.h"
 #include "lib/Currency.h"
+#include "lib/Notices.h"
 
 #include <optional>
 
@@ -26,10 +27,12 @@ enum class AssetPassEnd {
 // pass Calc1A, the subsidy pass Calc1B and their year writers CalcWA and CalcWB.
 // One calculator serves one asset at a time; Calc1B continues from the working
 // state Calc1A left, so call both, in that order, for each asset.
+// An asset the pass skips or ends early is reported to the notices it is
+// given, and the caller goes on with the next asset.
 class AssetCalculator
 {
 public:
-    explicit AssetCalculator(const RateTable &rates = TheRateTable());
+    explicit AssetCalculator(Notices &notices, const RateTable &rates = TheRateTable());
 
     // Read on every asset; set before each call.
     void setOptions(const CalcOptions &options) { m_options = options; }
@@ -38,7 +41,8 @@ public:
     // RecalculateAll recalculates fixed years; a change ≥ 0 is the current
     // year's opening book value (subsidy balance for Calc1B) to use; none or a
     // negative one changes nothing.
-    // Throws CalculationStopped after showing the message of a failed check.
+    // Throws CalculationStopped, carrying the message of a failed check, which
+    // whoever ends the operation shows.
     AssetPassEnd Calc1A(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
     void Calc1B(AssetData &data, CalcMode mode, std::optional<Currency> bookValueChange, std::optional<Currency> subsidyValueChange);
 
@@ -68,6 +72,7 @@ private:
     void proportionalSubsidy(AssetData &data, CalcMode mode, std::optional<Currency> change);
     void subsidySummary(AssetData &data);
 
+    Notices *m_notices;
     const RateTable &m_rates;
     CalcOptions m_options;
     AssetWork m_work;

@@ -5,7 +5,6 @@
 #include "engine/Query.h"
 #include "engine/RowReader.h"
 #include "engine/Table.h"
-#include "lib/Dialogs.h"
 
 #include <QDate>
 #include <QStringList>
@@ -446,7 +445,6 @@ void AssetStore::dropRow(int assetId, const std::optional<int> &storedSub)
             // Still held elsewhere: it stays as it was.
         }
     }
-    ShowMessage(QStringLiteral("登録番号＝") + QString::number(assetId) + QStringLiteral(" のデータを確認してください。"));
 }
 
 void AssetStore::fixYearsBefore(int fiscalYear) const

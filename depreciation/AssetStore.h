@@ -43,9 +43,9 @@ public:
     void openTables();
 
     // How a year row that cannot be written is handled: the engine's error
-    // reaches the caller, or the row is dropped with "登録番号＝ID のデータを
-    // 確認してください。" shown and the other rows are written.
-    enum class RowFailure { Throw, DropAndReport };
+    // reaches the caller, or the row is dropped, counted in save's result for
+    // the caller to report, and the other rows are written.
+    enum class RowFailure { Throw, Drop };
 
     // Writes the difference between an asset as loaded and as calculated.
     // Stored rows are found by the key they were loaded under. The asset row

@@ -6,7 +6,7 @@
 #include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "lib/AppOptions.h"
-#include "lib/Dialogs.h"
+#include "lib/Notices.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,7 +20,7 @@ constexpr size_t SliceSize = 256;
 
 } // namespace
 
-BatchRun::BatchRun(engine::Database &database) : m_database(database)
+BatchRun::BatchRun(engine::Database &database, Notices &notices) : m_database(database), m_notices(notices)
 {
 }
 
@@ -29,16 +29,15 @@ BatchRun::Outcome BatchRun::run(Choice choice)
     m_stoppedAssetId = 0;
     m_assetsCalculated = 0;
     if (choice == Choice::Recalculate
-        && MessageDlg(QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。"
-                                     "実行してもよいですか。"),
-                      DialogKind::Warning, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel})
-               != DialogButton::Yes)
+        && !m_notices.confirm(QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。"
+                                             "実行してもよいですか。"),
+                              Notices::Answers::YesNoCancel))
         return Outcome::Cancelled;
 
-    AssetCalculation calculation(m_database);
+    AssetCalculation calculation(m_database, m_notices);
     const std::vector<int> ids = calculation.store().assetIds();
     if (ids.empty()) {
-        ShowMessage(QStringLiteral("計算する資産がありません。"));
+        m_notices.notice(QStringLiteral("計算する資産がありません。"));
         return Outcome::NoAssets;
     }
     // A recalculation clears every fixed mark. The marks of the assets are
@@ -93,7 +92,7 @@ BatchRun::Outcome BatchRun::run(Choice choice)
         }
         batch.finish([&] { logged.close(QStringLiteral("%1 件の資産を計算しました。").arg(m_assetsCalculated)); });
     } catch (const CalculationStopped &stop) {
-        ShowMessage(stop.message()); // the run ends here: its one report
+        m_notices.notice(stop.message()); // the run ends here: its one report
         // The assets after the stopped one were not calculated: their marks are
         // cleared now, in the same transaction as the assets before it.
         batch.stop([&] { clearFrom(currentId + 1); });

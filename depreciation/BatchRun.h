@@ -9,12 +9,14 @@ class Database;
 
 namespace qpn {
 
+class Notices;
+
 // The yearly batch run over every asset of the register: the protection
 // choice, then the asset pass and the subsidy pass of each asset in key
 // order. Each asset is saved whole or not at all: a savepoint of a
 // transaction that spans many assets, so a failure takes back that asset
-// alone and keeps the ones before it. Messages and the question of the
-// recalculation choice go through the dialog seam.
+// alone and keeps the ones before it. Its messages and the question of the
+// recalculation choice go to the notices it is given.
 class BatchRun
 {
 public:
@@ -29,7 +31,7 @@ public:
     // Called before each asset with its position from 0 and the number of assets.
     using Progress = std::function<void(int index, int count)>;
 
-    explicit BatchRun(engine::Database &database);
+    BatchRun(engine::Database &database, Notices &notices);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     // The fiscal year before which Protect fixes the stored rows: the year of
@@ -47,6 +49,7 @@ public:
 
 private:
     engine::Database &m_database;
+    Notices &m_notices;
     Progress m_progress;
     std::optional<int> m_protectYear;
     int m_stoppedAssetId = 0;

@@ -16,12 +16,12 @@ DateTime FiscalEndFor(DateTime fiscalStart)
 }
 
 void ApplyCalculationSettings(const HeaderOptions &settings, const QString &headerDatabase,
-                              const QString &dataDatabase)
+                              const QString &dataDatabase, NullColumns nulls)
 {
     HeaderOptions applied = settings;
     applied.setFiscalStart(settings.FiscalStart);
     applied.FiscalEnd = FiscalEndFor(settings.FiscalStart);
-    WriteHeaderOptions(applied, headerDatabase);
+    WriteHeaderOptions(applied, headerDatabase, HeaderColumns::All, QString(), nulls);
     AssetStore(dataDatabase).CalcF1(applied.FiscalYear);
     // Published once stored, so a failed write leaves the program's options
     // as they were; a PM7 left alone keeps its published value.

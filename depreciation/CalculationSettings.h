@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depreciation/HeaderOptionsStore.h"
 #include "lib/DateValue.h"
 #include "lib/Error.h"
 #include "lib/HeaderOptions.h"
@@ -25,7 +26,9 @@ DateTime FiscalEndFor(DateTime fiscalStart);
 // header row (HeadM, in the header database), fixes every year row before the
 // new fiscal year (CalcF1 on the data database) and publishes them to
 // AppOptions. Throws SettingsRefused, changing nothing, for 29 February.
+// A header row the settings form made just now gets every column (Fill);
+// otherwise a null option left at the item it reads as stays null.
 void ApplyCalculationSettings(const HeaderOptions &settings, const QString &headerDatabase,
-                              const QString &dataDatabase);
+                              const QString &dataDatabase, NullColumns nulls = NullColumns::ReadAsDefault);
 
 } // namespace qpn

@@ -14,8 +14,8 @@ public:
     virtual ~DepreciationMethod() = default;
 
     // Once per asset after the checks: rates, amounts and the method's columns
-    // of the asset row. False when the asset cannot be calculated (its message
-    // has been shown).
+    // of the asset row. False when the asset cannot be calculated (no rate for
+    // its life): the calculator reports it and skips the asset.
     virtual bool setup(AssetRecord &asset) = 0;
 
     // Sets YearDepreciation for the year being calculated (year = its Nendo).

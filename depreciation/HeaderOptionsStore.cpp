@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,10 @@ const QString HeaderTable = QStringLiteral("HeadM");
 std::vector<std::pair<QString, QVariant>> ColumnValues(const HeaderOptions &options, HeaderColumns columns)
 {
     std::vector<std::pair<QString, QVariant>> values;
+    if (columns == HeaderColumns::SubsidyResidual) {
+        values.emplace_back(QStringLiteral("PM3"), ItemIndex(options.SubsidyResidual));
+        return values;
+    }
     if (columns == HeaderColumns::All) {
         values.emplace_back(QStringLiteral("KisyuDate"), ToQDate(options.FiscalStart));
         values.emplace_back(QStringLiteral("KimatuDate"), ToQDate(options.FiscalEnd));
@@ -95,9 +101,33 @@ void LoadAppOptions(const QString &headerDatabase)
     head.close();
 }
 
-void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatabase, HeaderColumns columns)
+void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatabase, HeaderColumns columns,
+                        const QString &session, NullColumns nulls)
 {
-    const auto values = ColumnValues(options, columns);
+    auto values = ColumnValues(options, columns);
+    engine::Table head;
+    head.setDatabaseName(headerDatabase);
+    if (!session.isEmpty())
+        head.setSessionName(session);
+    head.setTableName(HeaderTable);
+    head.open();
+    head.first();
+    const bool hasRow = !head.isEmpty();
+    if (hasRow) {
+        const auto stored = ColumnValues(ReadHeaderOptions(head), columns);
+        // PM7 is read only when it holds a value, so a column missing from
+        // what is stored differs.
+        const auto unchanged = [&](const std::pair<QString, QVariant> &value) {
+            if (nulls == NullColumns::Fill && head.fieldByName(value.first).isNull())
+                return false;
+            return std::find(stored.begin(), stored.end(), value) != stored.end();
+        };
+        values.erase(std::remove_if(values.begin(), values.end(), unchanged), values.end());
+    }
+    head.close();
+    if (values.empty() || (!hasRow && columns == HeaderColumns::CalculationChoices))
+        return;
+
     QStringList assignments;
     QStringList names;
     QStringList marks;
@@ -115,11 +145,14 @@ void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatab
 
     engine::Query header;
     header.setDatabaseName(headerDatabase);
-    header.setSql(QStringLiteral("update HeadM set %1").arg(assignments.join(QStringLiteral(", "))));
-    bind(header);
-    header.execSql();
-    if (header.rowsAffected() != 0 || columns != HeaderColumns::All)
+    if (!session.isEmpty())
+        header.setSessionName(session);
+    if (hasRow) {
+        header.setSql(QStringLiteral("update HeadM set %1").arg(assignments.join(QStringLiteral(", "))));
+        bind(header);
+        header.execSql();
         return;
+    }
     // A header table without its row gets one, as opening the settings form gives it.
     header.setSql(QStringLiteral("insert into HeadM (%1) values (%2)")
                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));

@@ -32,12 +32,22 @@ void LoadAppOptions(const QString &headerDatabase);
 enum class HeaderColumns {
     All,                // fiscal period, every option and the transition year
     CalculationChoices, // PM1 to PM4, as the batch calculation form edits them
+    SubsidyResidual,    // PM3 alone, as the conversion of old data takes it over
 };
 
-// Stores the settings in the header row. Writing all of them into a table
-// without a row appends one; the calculation choices are stored only in an
-// existing row. PM7 is left as it is when PartialDisposal is empty.
+// How a write treats a column the stored row holds as null.
+enum class NullColumns {
+    ReadAsDefault, // as ReadHeaderOptions reads it (an option as item 0): left null when that is the value
+    Fill,          // written: the row was made just now and gets every value
+};
+
+// Stores the settings in the header row: only the columns whose value differs
+// from the stored one, so settings applied without a change write nothing and
+// log nothing. Writing all of them, or PM3, into a table without a row appends
+// one; the calculation choices are stored only in an existing row. PM7 is left
+// as it is when PartialDisposal is empty.
 void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatabase,
-                        HeaderColumns columns = HeaderColumns::All);
+                        HeaderColumns columns = HeaderColumns::All, const QString &session = QString(),
+                        NullColumns nulls = NullColumns::ReadAsDefault);
 
 } // namespace qpn

@@ -5,7 +5,6 @@
 #include "depreciation/CalcOptions.h"
 #include "depreciation/PassArithmetic.h"
 #include "depreciation/RateTable.h"
-#include "lib/Dialogs.h"
 
 #include <cmath>
 
@@ -27,11 +26,8 @@ bool StraightLineMethod::setup(AssetRecord &asset)
     } else {
         w.Rate = 1.0 / w.Life;
     }
-    if (w.Rate == 0) {
-        ShowMessage(QStringLiteral("正常でないデータがありましたので、処理を中断します。【")
-                    + QString::number(w.AssetId) + QStringLiteral("】"));
-        return false;
-    }
+    if (w.Rate == 0)
+        return false; // no rate for this life: the asset is skipped
 
     const Currency annual = ToUnits((1.0L - w.ResidualRate) * Yen(w.BasePrice) * w.Rate);
     w.AnnualAmount = ByRounding(annual, m_options.RoundingMode);

@@ -8,7 +8,7 @@
 #include "export/CsvFile.h"
 #include "export/CsvText.h"
 #include "lib/DateFormat.h"
-#include "lib/Dialogs.h"
+#include "lib/Notices.h"
 #include "lib/DisplayFormat.h"
 
 #include <QDir>
@@ -56,12 +56,12 @@ QString DatasetCsvExport::item(const engine::Field &field)
     return QuoteItem(field.asString());
 }
 
-bool DatasetCsvExport::writeTable(engine::Table &table, const QString &path, const QList<CsvFieldSpec> &fields)
+bool DatasetCsvExport::writeTable(engine::Table &table, const QString &path, Notices &notices,
+                                  const QList<CsvFieldSpec> &fields)
 {
     if (QFileInfo::exists(path)
-        && MessageDlg(QStringLiteral("同名のファイルがあります。上書をしてもよいですか？"), DialogKind::Warning,
-                      {DialogButton::Yes, DialogButton::No, DialogButton::Cancel})
-               != DialogButton::Yes)
+        && !notices.confirm(QStringLiteral("同名のファイルがあります。上書をしてもよいですか？"),
+                            Notices::Answers::YesNoCancel))
         return false;
     write(table, path, fields);
     return true;

@@ -12,6 +12,8 @@ class Table;
 
 namespace qpn {
 
+class Notices;
+
 // A field of a fixed export layout: the column and its title (empty: the field's
 // display label).
 struct CsvFieldSpec
@@ -26,9 +28,10 @@ struct CsvFieldSpec
 class DatasetCsvExport
 {
 public:
-    // Asks "同名のファイルがあります。..." when the file exists; false when the
-    // answer was not yes and nothing was written.
-    static bool writeTable(engine::Table &table, const QString &path, const QList<CsvFieldSpec> &fields = {});
+    // Asks the notices "同名のファイルがあります。..." when the file exists; false
+    // when the answer was not yes and nothing was written.
+    static bool writeTable(engine::Table &table, const QString &path, Notices &notices,
+                           const QList<CsvFieldSpec> &fields = {});
     // Overwrites without asking.
     static void writeQuery(engine::Query &query, const QString &path, const QList<CsvFieldSpec> &fields = {});
 

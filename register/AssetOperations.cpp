@@ -12,7 +12,7 @@
 #include "engine/Table.h"
 #include "export/CsvImport.h"
 #include "lib/AppOptions.h"
-#include "lib/Dialogs.h"
+#include "lib/Notices.h"
 #include "lib/Error.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetRowRules.h"
@@ -69,8 +69,9 @@ void saveEdits(engine::Table &years, engine::Table &assets)
 
 } // namespace
 
-AssetOperations::AssetOperations(const QString &database)
-    : m_database(database)
+AssetOperations::AssetOperations(Notices &notices, const QString &database)
+    : m_notices(notices)
+    , m_database(database)
     , m_assets(std::make_unique<engine::Table>())
     , m_years(std::make_unique<engine::Table>())
 {
@@ -181,7 +182,7 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
 {
     engine::Table &a = *m_assets;
     if (const std::optional<AssetRuleFailure> failure = AssetRowRules::check(a)) {
-        MessageDlg(failure->message, DialogKind::Plain, {DialogButton::Ok});
+        m_notices.notice(failure->message);
         return RegisterResult::Refused;
     }
     m_years->checkBrowseMode();
@@ -199,7 +200,7 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
     try {
         const std::optional<Currency> book = parseChange(input.bookValueChange);
         const std::optional<Currency> subsidy = parseChange(input.subsidyValueChange);
-        AssetCalculation calculation(database());
+        AssetCalculation calculation(database(), m_notices);
         calculation.calculate(id, ChoiceAt<CalcMode>(input.protection), book, subsidy);
     } catch (...) {
         // The saved row stays and the entry goes on where it was; the form
@@ -217,9 +218,7 @@ AssetOperations::RegisterResult AssetOperations::registerAsset(const RegisterInp
 
 bool AssetOperations::deleteAsset()
 {
-    if (MessageDlg(QStringLiteral("レコード（データ）を削除します。"), DialogKind::Warning,
-                   {DialogButton::Yes, DialogButton::No})
-        != DialogButton::Yes)
+    if (!m_notices.confirm(QStringLiteral("レコード（データ）を削除します。"), Notices::Answers::YesNo))
         return false;
     engine::Table &a = *m_assets;
     if (m_mode == Mode::NewEntry && a.state() == engine::DatasetState::Insert) {
@@ -334,14 +333,14 @@ AssetOperations::ImportResult AssetOperations::importCsv(const QString &path)
         result.imported = imported.appended + imported.updated;
     }
     if (result.imported == 0) {
-        ShowMessage(QStringLiteral("取り込むデータがありません。"));
+        m_notices.notice(QStringLiteral("取り込むデータがありません。"));
     } else {
         result.calculated = recalculate(counts);
         result.stoppedAssetId = m_stoppedAssetId;
         if (result.stoppedAssetId != 0)
-            ShowMessage(QStringLiteral("取り込んだデータは登録されましたが、登録番号【%1】以降の資産は計算されていません。"
-                                       "確認してから一括更新計算を実行してください。")
-                            .arg(result.stoppedAssetId));
+            m_notices.notice(QStringLiteral("取り込んだデータは登録されましたが、登録番号【%1】以降の資産は計算されていません。"
+                                            "確認してから一括更新計算を実行してください。")
+                                 .arg(result.stoppedAssetId));
     }
     if (wasOpen) {
         open();
@@ -377,7 +376,7 @@ int AssetOperations::recalculate(const std::function<QString(int calculated)> &c
         table.close();
     }
     m_stoppedAssetId = 0;
-    AssetCalculation calculation(database());
+    AssetCalculation calculation(database(), m_notices);
     BatchTransactions batch(database());
     int done = 0;
     try {
@@ -389,7 +388,7 @@ int AssetOperations::recalculate(const std::function<QString(int calculated)> &c
     } catch (const CalculationStopped &stop) {
         // The assets before it are kept and the rest of the run is abandoned,
         // reported once here.
-        ShowMessage(stop.message());
+        m_notices.notice(stop.message());
         m_stoppedAssetId = stop.assetId();
         batch.stop();
     } catch (...) {

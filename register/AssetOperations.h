@@ -16,12 +16,14 @@ class Table;
 
 namespace qpn {
 
+class Notices;
+
 // What the asset entry form does to the stored data, without the form: the
 // asset table (daicyoA in key order) with its year rows (daicyoB, linked by
 // ID), New, Copy, Register (save and recalculate one asset), Delete, the year
 // rows' fixed mark, Jump, Search with its sums and write-back, and the CSV
-// import with the recalculation of every asset. Questions and messages go
-// through the dialog seam; the calculation uses AppOptions as they stand.
+// import with the recalculation of every asset. Questions and messages go to
+// the notices it is given; the calculation uses AppOptions as they stand.
 class AssetOperations
 {
 public:
@@ -52,7 +54,7 @@ public:
     };
 
     // The data folder's database: a registered handle name ("AAA") or a folder path.
-    explicit AssetOperations(const QString &database = QStringLiteral("AAA"));
+    explicit AssetOperations(Notices &notices, const QString &database = QStringLiteral("AAA"));
     ~AssetOperations();
 
     void open();
@@ -112,6 +114,7 @@ private:
     int recalculate(const std::function<QString(int calculated)> &closing);
     void leaveNewEntry() { m_mode = Mode::Browse; }
 
+    Notices &m_notices;
     QString m_database;
     std::unique_ptr<engine::Database> m_ownDatabase;
     std::unique_ptr<engine::Table> m_assets;

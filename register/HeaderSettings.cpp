@@ -132,13 +132,14 @@ void HeaderSettings::open()
     engine::Table &table = *m_head;
     table.open();
     table.first();
-    if (table.isEmpty())
+    m_madeRow = table.isEmpty();
+    if (m_madeRow)
         table.append();
     else
         table.edit();
     for (const HeaderOption &option : Options()) {
         engine::Field &field = table.fieldByName(option.column);
-        if (option.openingValue && field.isNull())
+        if (option.openingValue && field.isNull() && (m_madeRow || *option.openingValue != 0))
             field.setAsInteger(*option.openingValue);
     }
     table.post();
@@ -185,6 +186,21 @@ void HeaderSettings::setOption(const QString &column, int value)
     head().fieldByName(column).setAsInteger(value);
 }
 
+int HeaderSettings::shownOption(const HeaderOption &option) const
+{
+    const engine::Field &field = head().fieldByName(option.column);
+    if (field.isNull())
+        return option.openingValue.value_or(-1);
+    return field.asInteger();
+}
+
+void HeaderSettings::chooseOption(const HeaderOption &option, int value)
+{
+    if (head().fieldByName(option.column).isNull() && value == shownOption(option))
+        return;
+    setOption(option.column, value);
+}
+
 void HeaderSettings::close()
 {
     engine::Table &table = head();
@@ -203,7 +219,8 @@ void HeaderSettings::close()
     engine::JointTransaction transaction(m_baseDatabase, m_dataDatabase, table.sessionName());
     table.post();
     table.close();
-    ApplyCalculationSettings(settings, m_baseDatabase, m_dataDatabase);
+    ApplyCalculationSettings(settings, m_baseDatabase, m_dataDatabase,
+                             m_madeRow ? NullColumns::Fill : NullColumns::ReadAsDefault);
     transaction.commit();
 }
 

@@ -56,7 +56,9 @@ public:
 
     // Opens the header row in edit state (a table without a row gets one),
     // sets the missing options and, when there is no fiscal start, proposes
-    // one from today. Posts those defaults before editing again.
+    // one from today. Posts those defaults before editing again. In a stored
+    // row a null option whose default is item 0 stays null: it reads as that
+    // already, and opening the settings changes nothing that reads the same.
     void open();
     bool isOpen() const;
 
@@ -68,6 +70,12 @@ public:
     // refused with the engine's conversion message (EngineError).
     void setText(const QString &column, const QString &text);
     void setOption(const QString &column, int value);
+    // What an option's radio group shows: the stored item, or for a null
+    // option its opening default (-1 when it has none).
+    int shownOption(const HeaderOption &option) const;
+    // A choice of the option's radio group: a null option left at the item it
+    // shows stays null, so a form closed without a change writes nothing.
+    void chooseOption(const HeaderOption &option, int value);
 
     // Checks the row, then stores the fiscal end and the options, posts and
     // closes the table, publishes AppOptions and fixes the past years.
@@ -83,6 +91,7 @@ private:
     QString m_baseDatabase;
     QString m_dataDatabase;
     std::unique_ptr<engine::Table> m_head;
+    bool m_madeRow = false; // open() appended the row: closing stores every column
 };
 
 } // namespace qpn

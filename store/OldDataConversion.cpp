@@ -2,6 +2,7 @@
 
 #include "depreciation/AssetCalculator.h"
 #include "depreciation/AssetStore.h"
+#include "depreciation/HeaderOptionsStore.h"
 #include "depreciation/CalculationStopped.h"
 #include "depreciation/RateTable.h"
 #include "engine/ChangeLogOperation.h"
@@ -12,7 +13,7 @@
 #include "engine/Session.h"
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
-#include "lib/Dialogs.h"
+#include "lib/Notices.h"
 #include "platform/ParadoxTable.h"
 
 #include <QDate>
@@ -171,8 +172,8 @@ void emptyTable(const engine::Database &data, const QString &table)
 
 } // namespace
 
-OldDataConversion::OldDataConversion(engine::Database &data, QString headerDatabase)
-    : m_data(data), m_headerDatabase(std::move(headerDatabase))
+OldDataConversion::OldDataConversion(engine::Database &data, QString headerDatabase, Notices &notices)
+    : m_data(data), m_headerDatabase(std::move(headerDatabase)), m_notices(notices)
 {
 }
 
@@ -199,43 +200,43 @@ int OldDataConversion::RecodedMethod(int oldCode)
 
 OldDataConversion::Outcome OldDataConversion::run(const QString &installationFolder, Numbering numbering)
 {
-    m_message.clear();
     m_assets = 0;
     engine::ChangeLogOperation logged(QString(), engine::ChangeLogOperation::Kind::Bulk,
                                       QDir::toNativeSeparators(installationFolder));
     try {
         takeOverSubsidyOption(installationFolder);
     } catch (const ParadoxError &error) {
-        ShowMessage(error.message());
-        return Outcome::NoHead;
+        throw Error(error.message(), ErrorContext{{}, installationFolder, 0, {}, {}}, Error::Kind::Refusal);
     }
     const QString dataPath = subfolder(installationFolder, QStringLiteral("Data"));
     try {
         openOld(dataPath, QStringLiteral("daicyo.DB"));
-    } catch (const ParadoxError &) {
-        ShowMessage(QStringLiteral("データパス名が正しくないので中断します。"));
-        return Outcome::NoDataPath;
+    } catch (const ParadoxError &error) {
+        throw Error(QStringLiteral("データパス名が正しくないので中断します。"),
+                    ErrorContext{{}, dataPath, 0, {}, error.message()}, Error::Kind::Refusal);
     }
-    if (MessageDlg(QStringLiteral("「データ変換を実行してもよいですか？」"), DialogKind::Warning,
-                   {DialogButton::Yes, DialogButton::No})
-        != DialogButton::Yes)
+    if (!m_notices.confirm(QStringLiteral("「データ変換を実行してもよいですか？」"), Notices::Answers::YesNo))
         return Outcome::Declined;
+    QString message;
+    ErrorContext context{{}, dataPath, 0, {}, {}};
     try {
         convert(dataPath, numbering, logged);
         return Outcome::Converted;
     } catch (const ConversionFailure &failure) {
-        m_message = failure.message + QStringLiteral("\r\n") + Abandoned;
+        message = failure.message;
     } catch (const ParadoxError &error) {
-        m_message = error.message() + QStringLiteral("\r\n") + Abandoned;
+        message = error.message();
     } catch (const CalculationStopped &stop) {
-        // The pass has shown what is wrong with the asset.
-        m_message = QStringLiteral("登録番号【%1】の計算で中断しました。\r\n").arg(stop.assetId()) + Abandoned;
+        // What is wrong with the asset first, then where the conversion ended.
+        m_notices.notice(stop.message());
+        message = QStringLiteral("登録番号【%1】の計算で中断しました。").arg(stop.assetId());
+        context = stop.context();
     } catch (const engine::EngineError &error) {
-        m_message = error.message() + QStringLiteral("\r\n") + Abandoned;
+        message = error.message();
+        context = error.context();
     }
     m_assets = 0;
-    MessageDlg(m_message, DialogKind::Error, {DialogButton::Ok});
-    return Outcome::Failed;
+    throw Error(message + QStringLiteral("\r\n") + Abandoned, context);
 }
 
 void OldDataConversion::takeOverSubsidyOption(const QString &installationFolder)
@@ -245,21 +246,11 @@ void OldDataConversion::takeOverSubsidyOption(const QString &installationFolder)
     if (field < 0)
         throw ParadoxError(QStringLiteral("%1 に項目 PM3 がありません。").arg(head->fileName()));
     const int pm3 = head->recordCount() > 0 ? head->record(0).at(field).toInt() : 0;
-    AppOptions().SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(pm3);
-
-    engine::Table header;
-    header.setSessionName(m_data.session().name());
-    header.setDatabaseName(m_headerDatabase);
-    header.setTableName(QStringLiteral("HeadM"));
-    header.open();
-    header.first();
-    if (header.isEmpty())
-        header.append();
-    else
-        header.edit();
-    header.fieldByName(QStringLiteral("PM3")).setAsInteger(pm3);
-    header.post();
-    header.close();
+    const QString session = m_data.session().name();
+    HeaderOptions options = LoadHeaderOptions(m_headerDatabase, session);
+    options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(pm3);
+    WriteHeaderOptions(options, m_headerDatabase, HeaderColumns::SubsidyResidual, session);
+    AppOptions().SubsidyResidual = options.SubsidyResidual;
 }
 
 void OldDataConversion::convert(const QString &dataPath, Numbering numbering, engine::ChangeLogOperation &logged)
@@ -302,7 +293,7 @@ void OldDataConversion::convert(const QString &dataPath, Numbering numbering, en
         LoadRateTable();
     AssetStore store(m_data.name().isEmpty() ? m_data.folder() : m_data.name(), m_data.session().name());
     store.openTables();
-    AssetCalculator calculator(TheRateTable());
+    AssetCalculator calculator(m_notices, TheRateTable());
     calculator.setOptions(CalcOptions::fromAppOptions());
     const std::vector<int> ids = store.assetIds();
     const int count = static_cast<int>(ids.size());

@@ -4,7 +4,7 @@
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
-#include "lib/Dialogs.h"
+#include "lib/Notices.h"
 #include "store/ChangeLog.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaScripts.h"
@@ -91,10 +91,8 @@ void SchemaMaker::checkMissingTables(const QString &dataFolder) const
         const QString file = QDir::toNativeSeparators(engine::tablefile::NewPath(folder, name));
         if (m_missingTables == MissingTables::Refuse)
             throw MissingTableRefused(file + QStringLiteral("が見つかりません。"));
-        const DialogButton answer =
-            MessageDlg(file + QStringLiteral("が見つかりません。空のテーブルを作成して続けますか？"),
-                       DialogKind::Confirmation, {DialogButton::Yes, DialogButton::No});
-        if (answer != DialogButton::Yes)
+        if (!m_notices.confirm(file + QStringLiteral("が見つかりません。空のテーブルを作成して続けますか？"),
+                               Notices::Answers::YesNo, Notices::Tone::Plain))
             throw MissingTableRefused(file + QStringLiteral("が見つかりません。"));
     }
 }
@@ -147,7 +145,7 @@ void SchemaMaker::startChangeLog(const QString &dataFolder)
         std::sort(m_appliedSteps.begin(), m_appliedSteps.end());
     }
     if (!start.problem.isEmpty())
-        MessageDlg(start.problem, DialogKind::Warning, {DialogButton::Ok});
+        m_notices.notice(start.problem, Notices::Tone::Warning);
 }
 
 void SchemaMaker::seedAccounts(const QString &dataFolder)
@@ -156,11 +154,11 @@ void SchemaMaker::seedAccounts(const QString &dataFolder)
     openTable(kamoku, dataFolder, QStringLiteral("kamoku"));
     if (kamoku.isEmpty()) {
         // The line feed before the carriage return is how the text has always read.
-        const DialogButton answer = MessageDlg(
+        const bool socialWelfare = m_notices.confirm(
             QStringLiteral("社会福祉法人の場合は はい[Y] を選択してください。それ以外の学校法人・公益法人等は "
                            "いいえ[N] を選んでください。\n\r科目区分は後で修正が出来ます。"),
-            DialogKind::Warning, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
-        seed(kamoku, answer == DialogButton::Yes ? SocialWelfareAccounts() : SchoolAccounts());
+            Notices::Answers::YesNoCancel);
+        seed(kamoku, socialWelfare ? SocialWelfareAccounts() : SchoolAccounts());
     }
     kamoku.close();
 }

@@ -5,18 +5,21 @@
 
 namespace qpn {
 
+class Notices;
 struct UpgradeStep;
 
 // Brings the header table and the data folder to the current layout at every
 // start: creates missing tables, runs the column upgrades in order and seeds
-// the empty account, department and supplier lists. The account question goes
-// through the dialog seam (CurrentDialogs()).
+// the empty account, department and supplier lists. The account question and
+// the change log's problem go to the notices it is given.
 class SchemaMaker
 {
 public:
+    explicit SchemaMaker(Notices &notices) : m_notices(notices) {}
+
     // What MakeTBL does with a table missing from a data folder whose other
-    // tables hold rows (a file deleted or moved away): asks through the dialog
-    // seam whether to create it empty, creates it, or refuses. Refusing (or
+    // tables hold rows (a file deleted or moved away): asks the notices
+    // whether to create it empty, creates it, or refuses. Refusing (or
     // the answer No) throws MissingTableRefused before anything is created.
     // A new or empty data folder gets its tables without a question.
     enum class MissingTables { Ask, Create, Refuse };
@@ -41,6 +44,7 @@ private:
     void startChangeLog(const QString &dataFolder);
     void seedAccounts(const QString &dataFolder);
 
+    Notices &m_notices;
     QList<int> m_headerSteps;
     QList<int> m_appliedSteps;
     MissingTables m_missingTables = MissingTables::Ask;

@@ -5,7 +5,6 @@
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
 #include "engine/Session.h"
-#include "lib/Dialogs.h"
 #include "store/RepairedAssets.h"
 
 #include <exception>
@@ -94,14 +93,6 @@ QList<TReIndex::Failure> TReIndex::Repair() const
                      .arg(changed)
                      .arg(failures.size()));
     transaction.commit();
-    return failures;
-}
-
-QList<TReIndex::Failure> TReIndex::Work() const
-{
-    const QList<Failure> failures = Repair();
-    MessageDlg(ClosingMessage(failures), failures.isEmpty() ? DialogKind::Plain : DialogKind::Warning,
-               {DialogButton::Ok});
     return failures;
 }
 

@@ -33,9 +33,8 @@ public:
     static QString ClosingMessage(const QList<Failure> &failures);
 
     // Runs every step; returns what failed (empty when everything succeeded).
+    // The caller shows ClosingMessage of it.
     QList<Failure> Repair() const;
-    // Repair, then the closing message through the dialog seam.
-    QList<Failure> Work() const;
 
 private:
     QString m_dataFolder;

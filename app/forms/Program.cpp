@@ -42,7 +42,7 @@ namespace qpn {
 Program::Program()
     : m_main(std::make_unique<TMain>()),
       m_dm(std::make_unique<TDM>()),
-      m_schemaMaker(std::make_unique<SchemaMaker>()),
+      m_schemaMaker(std::make_unique<SchemaMaker>(m_notices)),
       m_koushin(std::make_unique<Tkoushin>(m_dm->dataDatabase(), QStringLiteral("WWW"), m_main.get())),
       m_passChk(std::make_unique<TPassChk>(*m_dm)),
       m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main)),
@@ -96,8 +96,11 @@ void Program::wireMenu()
     // Maintenance: table repair after its warning.
     m_main->setMenuAction(QStringLiteral("BitBtn5"), [this] {
         if (MessageDlg(TReIndex::Warning(), DialogKind::Warning, {DialogButton::Yes, DialogButton::No})
-            == DialogButton::Yes)
-            TReIndex(m_dm->dataDatabase().folder()).Work();
+            == DialogButton::Yes) {
+            const QList<TReIndex::Failure> failures = TReIndex(m_dm->dataDatabase().folder()).Repair();
+            MessageDlg(TReIndex::ClosingMessage(failures), failures.isEmpty() ? DialogKind::Plain : DialogKind::Warning,
+                       {DialogButton::Ok});
+        }
     });
     m_main->setMenuAction(QStringLiteral("BitBtn8"), [this] {
         TdataBackUpB form(*m_dm->HeadM, AppOptions().BaseFolder, m_main.get());

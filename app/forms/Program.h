@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/ShownNotices.h"
 #include "reports/forms/ReportContext.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ private:
 
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<TDM> m_dm;
+    ShownNotices m_notices; // the start-up's questions, through the dialog seam
     std::unique_ptr<SchemaMaker> m_schemaMaker;
     std::unique_ptr<Tkoushin> m_koushin; // one calculation form for the whole process
     std::unique_ptr<TPassChk> m_passChk;

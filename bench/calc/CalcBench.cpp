@@ -21,6 +21,7 @@
 #include "lib/AppOptions.h"
 #include "lib/Currency.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "store/SchemaMaker.h"
 
 #include <QCoreApplication>
@@ -235,7 +236,8 @@ int main(int argc, char **argv)
 
     QuietDialogs dialogs;
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     engine::Database database(engine::Session::defaultSession(), QStringLiteral("AAA"), data);
@@ -268,7 +270,8 @@ int main(int argc, char **argv)
         qint64 entries;
     };
     std::vector<Result> results;
-    BatchRun batch(database);
+    ShownNotices notices;
+    BatchRun batch(database, notices);
     const auto run = [&](const char *name, int subsidyRule, BatchRun::Choice choice) {
         options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(subsidyRule);
         dialogs.messages = 0;

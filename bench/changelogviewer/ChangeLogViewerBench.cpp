@@ -14,6 +14,7 @@
 #include "reports/ChangeLogReport.h"
 #include "store/ChangeLog.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,7 +108,8 @@ int main(int argc, char **argv)
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     const QString data = QDir(base).filePath(QStringLiteral("QPNdata"));
     QDir().mkpath(data);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     appendEntries(data, entries);

@@ -15,6 +15,7 @@
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/DepreciableReturnReport.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +40,8 @@ void sql(const QString &folder, const QString &text)
 
 void fillRegister(const QString &base, const QString &data, int assets)
 {
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     sql(base, QStringLiteral("INSERT INTO HeadM (meisyou, KisyuDate, KimatuDate) VALUES "

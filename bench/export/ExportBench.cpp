@@ -15,6 +15,7 @@
 #include "export/DatasetCsvExport.h"
 #include "lib/AppOptions.h"
 #include "lib/DateValue.h"
+#include "lib/ShownNotices.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetListWorkbook.h"
@@ -89,7 +90,8 @@ int main(int argc, char **argv)
 
     ScriptedDialogs dialogs;
     dialogs.answer(DialogButton::Yes);
-    SchemaMaker().MakeTBL(data);
+    ShownNotices schemaNotices;
+    SchemaMaker(schemaNotices).MakeTBL(data);
     AppOptions().setFiscalStart(EncodeDate(2024, 4, 1));
     AppOptions().FiscalEnd = EncodeDate(2025, 3, 31);
 
@@ -98,7 +100,8 @@ int main(int argc, char **argv)
         fillAssets(data, assets);
     });
     std::printf("register of %d assets filled in %.2f s\n", assets, filled.wall);
-    AssetOperations operations(data);
+    ShownNotices notices;
+    AssetOperations operations(notices, data);
     step(data, "every asset calculated", [&] {
         engine::ChangeLogOperation command(QStringLiteral("qpn calc"));
         command.setCountsYearRows(true);

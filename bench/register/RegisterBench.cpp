@@ -16,6 +16,7 @@
 #include "lib/AppOptions.h"
 #include "lib/Currency.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "register/AssetOperations.h"
 #include "register/forms/Tinput.h"
 #include "store/SchemaMaker.h"
@@ -161,7 +162,8 @@ int main(int argc, char **argv)
 
     QuietDialogs dialogs;
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     engine::Database database(engine::Session::defaultSession(), QStringLiteral("AAA"), data);
@@ -172,7 +174,8 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     generate(data, assets);
-    AssetOperations(data).recalculateAll();
+    ShownNotices notices;
+    AssetOperations(notices, data).recalculateAll();
     std::printf("register: %d assets generated and calculated in %.1f s\n", assets,
                 clock.elapsed() / 1000.0);
 

@@ -18,6 +18,7 @@
 #include "reports/LedgerSheets.h"
 #include "reports/SheetTemplates.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +39,8 @@ namespace {
 
 void fillRegister(const QString &base, const QString &data, int assets)
 {
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     engine::Query head;

@@ -16,6 +16,7 @@
 #include "reports/LocationRefresh.h"
 #include "reports/StatementReport.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +41,8 @@ void sql(const QString &database, const QString &text)
 
 void fillRegister(const QString &base, const QString &data, int assets)
 {
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     sql(base, QStringLiteral("INSERT INTO HeadM (meisyou, KisyuDate, KimatuDate) VALUES "

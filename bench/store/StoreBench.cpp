@@ -11,6 +11,8 @@
 #include "engine/Session.h"
 #include "lib/AppOptions.h"
 #include "lib/Dialogs.h"
+#include "lib/Error.h"
+#include "lib/ShownNotices.h"
 #include "store/DataBackUp.h"
 #include "store/OldDataConversion.h"
 #include "store/SchemaMaker.h"
@@ -162,7 +164,8 @@ int main(int argc, char **argv)
 
     QuietDialogs dialogs;
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base);
     maker.MakeTBL(data);
     LoadRateTable();
@@ -172,15 +175,22 @@ int main(int argc, char **argv)
     writeOldInstallation(old, assets);
 
     engine::Database database(engine::Session::defaultSession(), QStringLiteral("AAA"), data);
-    OldDataConversion conversion(database, base);
+    ShownNotices notices;
+    OldDataConversion conversion(database, base, notices);
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpu();
-    const auto outcome = conversion.run(old, OldDataConversion::KeepNumbers);
+    OldDataConversion::Outcome outcome = OldDataConversion::Outcome::Declined;
+    try {
+        outcome = conversion.run(old, OldDataConversion::KeepNumbers);
+    } catch (const Error &error) {
+        std::printf("conversion stopped: %s\n", qPrintable(error.message() + dialogs.last));
+        return 1;
+    }
     const double converted = timer.nsecsElapsed() / 1e9;
     const double convertedCpu = processCpu() - cpuStart;
     if (outcome != OldDataConversion::Outcome::Converted) {
-        std::printf("conversion stopped: %s\n", qPrintable(conversion.message() + dialogs.last));
+        std::printf("conversion declined\n");
         return 1;
     }
     std::printf("conversion of %d old assets with their recalculation: %.2f s wall, %.2f s cpu (%d messages of the "

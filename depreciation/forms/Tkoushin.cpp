@@ -11,6 +11,7 @@
 #include "lib/Dialogs.h"
 #include "platform/forms/RadioGroup.h"
 #include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -242,7 +243,8 @@ void Tkoushin::Button1Click()
 {
     PublishHeaderOptions(chosenOptions());
 
-    BatchRun run(m_data);
+    ShownNotices notices;
+    BatchRun run(m_data, notices);
     run.setProgress([this](int index, int count) { showProgress(index, count); });
     BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
     try {

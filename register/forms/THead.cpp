@@ -240,8 +240,7 @@ void THead::FormActivate()
     DBEdit1->setText(m_settings->text(QStringLiteral("年度")));
     for (const HeaderOption &option : HeaderSettings::Options()) {
         if (RadioGroup *group = radioGroupOf(option.column)) {
-            const QVariant stored = m_settings->value(option.column);
-            group->setItemIndex(stored.isValid() ? stored.toInt() : -1);
+            group->setItemIndex(m_settings->shownOption(option));
         }
     }
     RadioGroup3Click();
@@ -291,7 +290,7 @@ void THead::storeEdits()
     for (const HeaderOption &option : HeaderSettings::Options()) {
         const RadioGroup *group = radioGroupOf(option.column);
         if (group && group->itemIndex() >= 0)
-            m_settings->setOption(option.column, group->itemIndex());
+            m_settings->chooseOption(option, group->itemIndex());
     }
 }
 

@@ -128,7 +128,7 @@ private:
 
 Tinput::Tinput(const QString &database, const QString &baseDatabase, QWidget *parent)
     : QDialog(parent), m_database(database), m_baseDatabase(baseDatabase),
-      m_operations(std::make_unique<AssetOperations>(database)),
+      m_operations(std::make_unique<AssetOperations>(m_notices, database)),
       m_session(std::make_unique<AssetEntrySession>(*m_operations))
 {
     setObjectName(QStringLiteral("Tinput"));

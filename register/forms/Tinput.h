@@ -6,6 +6,7 @@
 #include "register/AssetEntryFlow.h"
 #include "register/AssetEntrySession.h"
 #include "register/AssetOperations.h"
+#include "lib/ShownNotices.h"
 
 #include <QDialog>
 #include <QHash>
@@ -192,6 +193,7 @@ private:
 
     QString m_database;
     QString m_baseDatabase;
+    ShownNotices m_notices; // the operations' messages and questions, through the dialog seam
     std::unique_ptr<AssetOperations> m_operations;
     std::unique_ptr<AssetEntrySession> m_session;
     std::array<std::unique_ptr<engine::Table>, 6> m_lists; // kamoku, Bumon, Ukeire, Master1..3

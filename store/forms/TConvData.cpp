@@ -7,6 +7,7 @@
 #include "lib/DateFormat.h"
 #include "lib/Dialogs.h"
 #include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 #include "platform/forms/NamedLabel.h"
 #include "platform/forms/RadioGroup.h"
 #include "store/OldDataConversion.h"
@@ -140,7 +141,8 @@ void TConvData::Button1Click()
     QProgressDialog progress(QStringLiteral("データ変換中"), QString(), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    OldDataConversion conversion(m_data, m_headerDatabase);
+    ShownNotices notices;
+    OldDataConversion conversion(m_data, m_headerDatabase, notices);
     conversion.setProgress([&progress](int index, int count) {
         progress.setMaximum(count);
         progress.setValue(index);

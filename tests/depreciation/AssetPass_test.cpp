@@ -233,7 +233,7 @@ TEST_F(AssetPass, NonDepreciableAssetNeedsNoLife)
 TEST_F(AssetPass, ZeroStraightLineRateSkipsTheAsset)
 {
     const RateTable empty;
-    AssetCalculator calculator(empty);
+    AssetCalculator calculator(m_notices, empty);
     m_options.StraightLineBasis = StraightLineBasisChoice::StatutoryRateTable;
     calculator.setOptions(m_options);
     AssetData data;

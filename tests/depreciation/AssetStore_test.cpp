@@ -81,7 +81,7 @@ TEST_F(AssetStoreTest, CalculationSavesRowsAndSummary)
     asset.asset = MakeAsset(1, 0, D(2015, 10, 1), 1000000, 5);
     AppOptions().RoundingMode = RoundingChoice::Down;
     store(asset);
-    AssetCalculation calculation(*m_database);
+    AssetCalculation calculation(*m_database, m_notices);
     EXPECT_EQ(calculation.calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt), AssetPassEnd::Completed);
     const AssetData back = loaded(1);
     EXPECT_EQ(BookOf(back.rows),
@@ -98,7 +98,7 @@ TEST_F(AssetStoreTest, CalculationSavesRowsAndSummary)
 
 TEST_F(AssetStoreTest, OneCalculationServesAssetsAddedLater)
 {
-    AssetCalculation calculation(*m_database);
+    AssetCalculation calculation(*m_database, m_notices);
     for (int id : {1, 2}) {
         AssetData asset;
         asset.asset = MakeAsset(id, 0, D(2016, 4, 1), 1000000, 10);
@@ -123,7 +123,7 @@ TEST_F(AssetStoreTest, FailedCheckKeepsTheAssetRowButSavesTheEnteredBookValue)
     spoil.setSql(QStringLiteral("update daicyoA set \"品名\" = null, yobi2_ID = 1 where ID = 2"));
     spoil.execSql();
 
-    AssetCalculation calculation(*m_database);
+    AssetCalculation calculation(*m_database, m_notices);
     try {
         calculation.calculate(2, CalcMode::KeepFixedYears, Y(650000), std::nullopt);
         ADD_FAILURE() << "not stopped";
@@ -150,7 +150,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     AssetData asset;
     asset.asset = MakeAsset(1, 0, D(2016, 4, 1), 1000000, 10);
     store(asset);
-    AssetCalculation(*m_database).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
+    AssetCalculation(*m_database, m_notices).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
 
     engine::Session other(QStringLiteral("other"));
     other.setLockRetryCount(1);
@@ -170,7 +170,7 @@ TEST_F(AssetStoreTest, RowThatCannotBeSavedIsReportedAndTheRestIsWritten)
     reprice.setDatabaseName(QStringLiteral("AAA"));
     reprice.setSql(QStringLiteral("update daicyoA set \"購入価格\" = 2000000 where ID = 1"));
     reprice.execSql();
-    EXPECT_NO_THROW(AssetCalculation(*m_database).calculate(1, CalcMode::RecalculateAll, std::nullopt, std::nullopt));
+    EXPECT_NO_THROW(AssetCalculation(*m_database, m_notices).calculate(1, CalcMode::RecalculateAll, std::nullopt, std::nullopt));
     held.cancel();
     mine.setLockRetryCount(retries);
 

@@ -26,7 +26,7 @@ protected:
             asset.asset = MakeAsset(id, 0, D(2016, 4, 1), 1000000, 10);
             store(asset);
         }
-        BatchRun(*m_database).run(BatchRun::Choice::Protect);
+        BatchRun(*m_database, m_notices).run(BatchRun::Choice::Protect);
         setFiscalYear(2021);
     }
 
@@ -57,7 +57,7 @@ TEST_F(BatchRunMarks, RecalculationClearsTheMarksOfRowsItDoesNotCalculate)
     ASSERT_EQ(count(QStringLiteral("F1 = 1 and ID = 5")), 4);
 
     sql(QStringLiteral("update daicyoA set \"品名\" = null where ID = 3"));
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 3);
     EXPECT_EQ(count(QStringLiteral("F1 is not null and ID <> 1")), 0);
@@ -93,7 +93,7 @@ TEST_F(BatchRunMarks, AnAssetThatCannotBeSavedTakesBackTheOpenTransaction)
     const int retries = session.lockRetryCount();
     session.setLockRetryCount(1);
 
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     QString error;
     try {
         batch.run(BatchRun::Choice::Protect);

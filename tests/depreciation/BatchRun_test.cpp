@@ -6,6 +6,7 @@
 #include "depreciation/BatchRun.h"
 #include "engine/Query.h"
 #include "lib/AppOptions.h"
+#include "lib/Notices.h"
 
 namespace qpn::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
     void calculatedLastYear(int id)
     {
         storeAsset(id);
-        AssetCalculation(*m_database).calculate(id, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
+        AssetCalculation(*m_database, m_notices).calculate(id, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
         sql(QStringLiteral("update daicyoB set \"期末残高\" = 555555 where Nendo = 2020"));
         setFiscalYear(2021);
     }
@@ -61,7 +62,7 @@ protected:
 TEST_F(BatchRunTest, ProtectKeepsStoredPastYears)
 {
     calculatedLastYear(1);
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Completed);
     EXPECT_TRUE(m_dialogs.messages.isEmpty());
     const AssetData asset = loaded(1);
@@ -74,7 +75,7 @@ TEST_F(BatchRunTest, ProtectKeepsStoredPastYears)
 TEST_F(BatchRunTest, RecalculateStartsFromThePurchase)
 {
     calculatedLastYear(1);
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
     ASSERT_EQ(m_dialogs.messages.size(), 1);
     EXPECT_EQ(m_dialogs.messages.front(),
@@ -91,7 +92,7 @@ TEST_F(BatchRunTest, RecalculateNotConfirmedChangesNothing)
         calculatedLastYear(1);
         const AssetData before = loaded(1);
         m_dialogs.answer = answer;
-        BatchRun batch(*m_database);
+        BatchRun batch(*m_database, m_notices);
         EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Cancelled);
         const AssetData after = loaded(1);
         EXPECT_EQ(after.rows, before.rows);
@@ -105,10 +106,10 @@ TEST_F(BatchRunTest, RecalculateNotConfirmedChangesNothing)
 TEST_F(BatchRunTest, PastDisposalYearIsRecalculatedUnderProtection)
 {
     storeAsset(1, Q(2019, 6, 1));
-    AssetCalculation(*m_database).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
+    AssetCalculation(*m_database, m_notices).calculate(1, CalcMode::KeepFixedYears, std::nullopt, std::nullopt);
     sql(QStringLiteral("update daicyoB set \"期末残高\" = 3, \"当年償却額\" = 4"));
     setFiscalYear(2021);
-    BatchRun(*m_database).run(BatchRun::Choice::Protect);
+    BatchRun(*m_database, m_notices).run(BatchRun::Choice::Protect);
     const AssetData asset = loaded(1);
     ASSERT_EQ(asset.rows.size(), 4u);
     EXPECT_EQ(BookOf({asset.rows.back()}).front(), (Book{2019, 3, 0, 0}));
@@ -122,7 +123,7 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
         storeAsset(id);
     sql(QStringLiteral("update daicyoA set \"品名\" = null where ID = 2"));
     std::vector<std::pair<int, int>> progress;
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     batch.setProgress([&](int index, int count) { progress.emplace_back(index, count); });
     EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 2);
@@ -140,9 +141,40 @@ TEST_F(BatchRunTest, FailedCheckStopsTheRunAtItsAsset)
     EXPECT_EQ(loaded(3).rows.size(), 10u);
 }
 
+TEST_F(BatchRunTest, AnAssetThePassEndsEarlyIsReportedOnceAndTheRunGoesOn)
+{
+    // Reports go to the notices the run is given, never around them to the dialog seam.
+    struct Recorded final : Notices
+    {
+        void notice(const QString &text, Tone) override { texts << text; }
+        bool confirm(const QString &question, Answers, Tone) override
+        {
+            texts << question;
+            return true;
+        }
+        QStringList texts;
+    } notices;
+    AppOptions().RoundingMode = RoundingChoice::Down;
+    storeAsset(1);
+    AssetData tiny;
+    tiny.asset = MakeAsset(2, 0, D(2016, 4, 1), 5, 10); // under one yen a year
+    store(tiny);
+    storeAsset(3);
+    BatchRun batch(*m_database, notices);
+    EXPECT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
+    EXPECT_EQ(notices.texts,
+              (QStringList{QStringLiteral("この処理を実行すると、今までの計算がクリアされて減価償却計算をやり直します。"
+                                          "実行してもよいですか。"),
+                           QStringLiteral("年間の償却額が１円未満のため計算できません。登録番号【2】")}));
+    EXPECT_TRUE(m_dialogs.messages.isEmpty());
+    EXPECT_EQ(batch.assetsCalculated(), 3);
+    EXPECT_FALSE(loaded(2).rows.empty()); // kept up to the year that stopped it
+    EXPECT_EQ(loaded(3).rows.size(), 10u);
+}
+
 TEST_F(BatchRunTest, EmptyRegisterHasNothingToCalculate)
 {
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::NoAssets);
     EXPECT_EQ(m_dialogs.messages, QStringList{QStringLiteral("計算する資産がありません。")});
 }

@@ -33,7 +33,7 @@ TEST_F(SettingsTest, ClosingFixesEveryYearBeforeTheNewOne)
         AssetData asset;
         asset.asset = MakeAsset(id, id == 1 ? 0 : 2, D(2016, 4, 1), 1000000, 10);
         store(asset);
-        AssetCalculation(*m_database).calculate(id, CalcMode::RecalculateAll, std::nullopt, std::nullopt);
+        AssetCalculation(*m_database, m_notices).calculate(id, CalcMode::RecalculateAll, std::nullopt, std::nullopt);
     }
     HeaderOptions settings;
     settings.FiscalStart = D(2021, 4, 1);

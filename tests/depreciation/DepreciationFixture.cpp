@@ -73,7 +73,7 @@ std::vector<SubsidyBook> SubsidyBookOf(const std::vector<YearRow> &rows)
     return books;
 }
 
-PassTest::PassTest() : m_scope(m_dialogs) {}
+PassTest::PassTest() : m_scope(m_dialogs), m_calculator(m_notices) {}
 
 void PassTest::SetUp()
 {

@@ -6,6 +6,7 @@
 #include "lib/Currency.h"
 #include "lib/DateValue.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 
 #include <QStringList>
 
@@ -89,6 +90,7 @@ protected:
 
     RecordingDialogs m_dialogs;
     ScopedDialogs m_scope;
+    ShownNotices m_notices; // through the recording seam
     CalcOptions m_options;
     AssetCalculator m_calculator;
 };

@@ -275,7 +275,7 @@ TEST_F(RecalculationRun, RecalculationsInARowAgree)
     AssetData drifting;
     drifting.asset = DriftingAsset();
     store(drifting);
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     ASSERT_EQ(batch.run(BatchRun::Choice::Recalculate), BatchRun::Outcome::Completed);
     const AssetData first = loaded(7);
     EXPECT_EQ(first.asset.期首簿価, Y(2190186));
@@ -298,7 +298,7 @@ TEST_F(RecalculationRun, ResidualRateAboveOneStopsTheRunAtItsAsset)
         asset.asset.残率 = id == 2 ? 2.5 : 0;
         store(asset);
     }
-    BatchRun batch(*m_database);
+    BatchRun batch(*m_database, m_notices);
     EXPECT_EQ(batch.run(BatchRun::Choice::Protect), BatchRun::Outcome::Stopped);
     EXPECT_EQ(batch.stoppedAssetId(), 2);
     EXPECT_EQ(m_dialogs.messages,

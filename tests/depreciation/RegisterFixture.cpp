@@ -5,6 +5,7 @@
 #include "engine/Session.h"
 #include "lib/AppOptions.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 
@@ -15,7 +16,8 @@ void RegisterTest::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("QPNdata")));
     m_scope = std::make_unique<ScopedDialogs>(m_dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base());
     maker.MakeTBL(data());
     m_dialogs.messages.clear();

@@ -30,6 +30,7 @@ protected:
     QTemporaryDir m_dir;
     RecordingDialogs m_dialogs;
     std::unique_ptr<ScopedDialogs> m_scope;
+    ShownNotices m_notices; // through the recording seam
     std::unique_ptr<engine::Database> m_database;
 };
 

@@ -6,6 +6,7 @@
 #include "export/GridCsvExport.h"
 #include "lib/Cp932.h"
 #include "lib/Dialogs.h"
+#include "lib/ShownNotices.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/support/SupportPrinters.h"
 
@@ -85,7 +86,8 @@ TEST_F(CsvExchange, TableExportAsksBeforeOverwriting)
         dialogs.answer = answer;
         ScopedDialogs scope(dialogs);
         auto table = openTable();
-        const bool written = DatasetCsvExport::writeTable(*table, path("out.csv"));
+        ShownNotices notices;
+        const bool written = DatasetCsvExport::writeTable(*table, path("out.csv"), notices);
         EXPECT_EQ(dialogs.asked, QStringList{"同名のファイルがあります。上書をしてもよいですか？"});
         EXPECT_EQ(written, answer == DialogButton::Yes);
         EXPECT_EQ(ReadBytes(path("out.csv")) == "old", answer != DialogButton::Yes);

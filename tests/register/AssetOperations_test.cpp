@@ -6,6 +6,7 @@
 #include "lib/DateValue.h"
 #include "lib/Error.h"
 #include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "register/AssetLayouts.h"
 #include "register/AssetOperations.h"
@@ -36,8 +37,9 @@ protected:
         m_data = QDir(m_dir.path()).filePath("QPNdata");
         QDir().mkpath(m_data);
         m_dialogs.answer(DialogButton::Yes); // the account list question
-        SchemaMaker().MakeTBL(m_data);
-        m_ops = std::make_unique<AssetOperations>(m_data);
+        ShownNotices schemaNotices;
+        SchemaMaker(schemaNotices).MakeTBL(m_data);
+        m_ops = std::make_unique<AssetOperations>(m_notices, m_data);
     }
     void TearDown() override { SetTodayProvider({}); }
 
@@ -85,6 +87,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_data;
     ScriptedDialogs m_dialogs;
+    ShownNotices m_notices; // through the scripted seam
     std::unique_ptr<AssetOperations> m_ops;
 };
 
@@ -337,6 +340,37 @@ TEST_F(AssetOperationsTest, CsvRoundTripKeepsTheAssetsAndRecalculates)
     EXPECT_GT(table.fieldByName("期末簿価").asCurrency(), Currency());
     table.next();
     EXPECT_EQ(table.fieldByName("廃棄日").asDateTime(), EncodeDate(2024, 5, 1));
+}
+
+TEST_F(AssetOperationsTest, ImportRecalculationStopsAtTheAssetThatFailsItsCheckSayingSoOnce)
+{
+    addAsset(1, "机", QDate(2020, 4, 1), 1000000, 8);
+    addAsset(2, "椅子", QDate(2020, 4, 1), 500000, 0); // no life
+    addAsset(3, "棚", QDate(2020, 4, 1), 300000, 5);
+    const QString file = QDir(m_dir.path()).filePath("assets.csv");
+    {
+        engine::Table table;
+        table.setDatabaseName(m_data);
+        table.setTableName("daicyoA");
+        DatasetCsvExport::write(table, file, AssetLayouts::exportFields());
+        table.emptyTable();
+    }
+    const qsizetype shownBefore = m_dialogs.texts().size(); // the new register's question
+    const AssetOperations::ImportResult result = m_ops->importCsv(file);
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(result.calculated, 1);
+    EXPECT_EQ(result.stoppedAssetId, 2);
+    EXPECT_EQ(m_dialogs.texts().mid(shownBefore),
+              (QStringList{QStringLiteral("法定耐用年数がありませんので、確認してください。登録番号【2】"),
+                           QStringLiteral("取り込んだデータは登録されましたが、登録番号【2】以降の資産は計算されていません。"
+                                          "確認してから一括更新計算を実行してください。")}));
+    EXPECT_EQ(count("daicyoA"), 3); // the imported rows stay
+    engine::Query rows;
+    rows.setDatabaseName(m_data);
+    rows.setSql("select distinct ID from daicyoB order by ID");
+    rows.open();
+    EXPECT_EQ(rows.recordCount(), 1); // only the asset before the stop has its years
+    EXPECT_EQ(rows.fieldByName("ID").asInteger(), 1);
 }
 
 // A change being typed on the shown asset is saved before the import closes the tables.

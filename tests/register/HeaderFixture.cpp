@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 
@@ -18,7 +19,8 @@ void HeaderTest::SetUp()
     {
         ScriptedDialogs schemaQuestions; // the account question of a new register
         schemaQuestions.answer(DialogButton::Yes);
-        SchemaMaker maker;
+        ShownNotices schemaNotices;
+        SchemaMaker maker(schemaNotices);
         maker.MakeHeadM(base());
         maker.MakeTBL(data());
     }

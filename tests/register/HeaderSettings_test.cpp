@@ -3,6 +3,7 @@
 #include "engine/Query.h"
 #include "lib/AppOptions.h"
 #include "register/HeaderSettings.h"
+#include "store/ChangeLog.h"
 #include "tests/register/HeaderFixture.h"
 #include "tests/support/SupportPrinters.h"
 
@@ -165,7 +166,7 @@ TEST_F(HeaderTest, AStartThatCannotFormAFiscalYearIsRefusedWithNothingWritten)
         EXPECT_TRUE(m_dialogs.texts().isEmpty()); // the form or the command shows it
         EXPECT_TRUE(settings.isOpen()); // the row stays in edit state
         EXPECT_EQ(header(QStringLiteral("KisyuDate")), QVariant(Q(2019, 4, 1)));
-        EXPECT_EQ(header(QStringLiteral("PM1")), QVariant(0));
+        EXPECT_FALSE(header(QStringLiteral("PM1")).isValid()); // null as stored: opening left it, reading as item 0
         EXPECT_EQ(AppOptions().FiscalYear, 0);
         EXPECT_EQ(fixedMarks(1), (std::map<int, int>{{2019, 0}}));
     }
@@ -192,6 +193,46 @@ TEST_F(HeaderTest, ATextTheColumnCannotTakeIsRefusedByTheField)
     settings.setText(QStringLiteral("PM5"), QStringLiteral("0123"));
     settings.close();
     EXPECT_EQ(header(QStringLiteral("PM5")), QVariant(123));
+}
+
+TEST_F(HeaderTest, SettingsClosedWithoutAChangeWriteNothing)
+{
+    // A stored row whose era, disposal months and transition year were never
+    // chosen: null, read as item 0.
+    setHeader({{QStringLiteral("meisyou"), QStringLiteral("法人")},
+               {QStringLiteral("KisyuDate"), QDate(2020, 4, 1)},
+               {QStringLiteral("KimatuDate"), QDate(2021, 3, 31)},
+               {QStringLiteral("PM1"), 0}, {QStringLiteral("PM2"), 0}, {QStringLiteral("PM3"), 0},
+               {QStringLiteral("PM4"), 0}});
+    const auto entries = [this] {
+        QStringList lines;
+        for (const store::ChangeLogEntry &entry : store::ReadChangeLog(data(), {}))
+            lines << entry.table + QLatin1Char('|') + entry.column + QLatin1Char('|') + entry.before
+                         + QLatin1Char('|') + entry.after;
+        return lines;
+    };
+    const QStringList before = entries();
+    ASSERT_FALSE(before.isEmpty()); // the register keeps a log
+    const auto openAndClose = [this](const std::map<QString, int> &choices) {
+        HeaderSettings settings(base(), data());
+        settings.open();
+        for (const HeaderOption &option : HeaderSettings::Options()) {
+            const int shown = settings.shownOption(option);
+            const auto chosen = choices.find(option.column);
+            // The form hands back every choice it shows, changed or not.
+            if (chosen != choices.end() || shown >= 0)
+                settings.chooseOption(option, chosen != choices.end() ? chosen->second : shown);
+        }
+        settings.close();
+    };
+    openAndClose({});
+    EXPECT_EQ(entries(), before);
+    EXPECT_FALSE(header(QStringLiteral("PM6")).isValid());
+
+    // A choice writes that column alone.
+    openAndClose({{QStringLiteral("PM6"), 1}});
+    EXPECT_EQ(entries(), before + QStringList{QStringLiteral("HeadM|PM6||1")});
+    EXPECT_EQ(header(QStringLiteral("PM6")), QVariant(1));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/Query.h"
 #include "lib/DateValue.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDir>
 
@@ -12,7 +13,8 @@ void ReportsTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(QDir(base()).mkpath(QStringLiteral("QPNdata")));
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(base());
     maker.MakeTBL(data());
     engine::Query head;

@@ -10,6 +10,7 @@
 #include "engine/Table.h"
 #include "store/ChangeLog.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QDate>
 #include <QDir>
@@ -120,7 +121,8 @@ TEST(ChangeLog, StartsOnceWithAnEntryAndAnAnchor)
               QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(entries.size()).arg(entries.back().hash));
 
     // A second start adds nothing.
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeTBL(folder.data());
     EXPECT_FALSE(maker.appliedSteps().contains(SchemaMaker::ChangeLogStep));
     EXPECT_EQ(allEntries(folder).size(), entries.size());
@@ -438,7 +440,8 @@ TEST(ChangeLog, MissingOrReplacedLogIsReportedNotStartedAfresh)
 
     ScriptedDialogs dialogs({DialogButton::Ok});
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeTBL(folder.data());
     EXPECT_FALSE(QFile::exists(logFile(folder)));
     ASSERT_EQ(dialogs.shown().size(), 1);

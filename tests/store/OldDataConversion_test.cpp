@@ -8,6 +8,8 @@
 #include "engine/Table.h"
 #include "lib/AppOptions.h"
 #include "lib/Currency.h"
+#include "lib/ShowFailure.h"
+#include "lib/ShownNotices.h"
 #include "store/ChangeLog.h"
 #include "store/OldDataConversion.h"
 
@@ -29,6 +31,9 @@ namespace {
 
 const QString Confirmation = QStringLiteral("「データ変換を実行してもよいですか？」");
 
+// How a run ended, as the conversion form sees it: a stop is an Error it shows.
+enum class Ended { Converted, Declined, Refused, Failed };
+
 // A register with fiscal year 2006 from 1 April and one asset of its own, and
 // an old installation beside it.
 class Conversion : public ::testing::Test
@@ -45,18 +50,27 @@ protected:
         m_old = m_dir.filePath(QStringLiteral("ほどほど固定資産台帳"));
     }
 
-    OldDataConversion::Outcome convert(OldDataConversion::Numbering numbering, QList<DialogButton> answers,
-                                       ScriptedDialogs *shown = nullptr)
+    Ended convert(OldDataConversion::Numbering numbering, QList<DialogButton> answers,
+                  ScriptedDialogs *shown = nullptr)
     {
         ScriptedDialogs dialogs(std::move(answers));
         const ScopedDialogs scope(dialogs);
         engine::Database data(engine::Session::defaultSession(), QString(), m_register.data());
-        OldDataConversion conversion(data, m_register.base());
-        const OldDataConversion::Outcome outcome = conversion.run(m_old, numbering);
-        m_message = conversion.message();
+        ShownNotices notices;
+        OldDataConversion conversion(data, m_register.base(), notices);
+        Ended ended = Ended::Failed;
+        m_message.clear();
+        try {
+            ended = conversion.run(m_old, numbering) == OldDataConversion::Outcome::Converted ? Ended::Converted
+                                                                                               : Ended::Declined;
+        } catch (const Error &error) {
+            ShowFailure(error);
+            m_message = error.message();
+            ended = error.kind() == Error::Kind::Refusal ? Ended::Refused : Ended::Failed;
+        }
         if (shown)
             *shown = dialogs;
-        return outcome;
+        return ended;
     }
 
     // "ID|品名|数量|yobi3_ID|houhou_ID" per asset in key order, one line each.
@@ -107,7 +121,7 @@ TEST_F(Conversion, NumbersAreKeptOrGivenAgainInTheOldTablesOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.numbering);
         ScriptedDialogs dialogs;
-        ASSERT_EQ(convert(c.numbering, {DialogButton::Yes}, &dialogs), OldDataConversion::Outcome::Converted)
+        ASSERT_EQ(convert(c.numbering, {DialogButton::Yes}, &dialogs), Ended::Converted)
             << m_message.toStdString();
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().text, Confirmation);
@@ -123,7 +137,7 @@ TEST_F(Conversion, NumbersAreKeptOrGivenAgainInTheOldTablesOrder)
 TEST_F(Conversion, TheCurrentYearOpensWithTheOldOpeningValue)
 {
     WriteOldInstallation(m_old, {{QStringLiteral("5"), QStringLiteral("机"), 1, 100000, 43210}});
-    ASSERT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}), OldDataConversion::Outcome::Converted);
+    ASSERT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}), Ended::Converted);
     engine::Table table;
     table.setDatabaseName(m_register.data());
     table.setTableName(QStringLiteral("daicyoA"));
@@ -150,7 +164,7 @@ TEST_F(Conversion, MarksTheOneYenMemorandumAndRecodesTheMethods)
     WriteOldInstallation(m_old, old);
     for (const auto numbering : {OldDataConversion::KeepNumbers, OldDataConversion::Renumber}) {
         SCOPED_TRACE(numbering);
-        ASSERT_EQ(convert(numbering, {DialogButton::Yes}), OldDataConversion::Outcome::Converted)
+        ASSERT_EQ(convert(numbering, {DialogButton::Yes}), Ended::Converted)
             << m_message.toStdString();
         // The straight-line pass writes its own memorandum flag (0 for b).
         EXPECT_EQ(assets(), QStringLiteral("1|a|1|1|2\n2|b|1|0|0\n3|c|1||1\n4|d|1|1|3\n5|e|1||3"));
@@ -161,7 +175,7 @@ TEST_F(Conversion, NoAnswerChangesNothingButTheSubsidyOption)
 {
     WriteOldInstallation(m_old, {{QStringLiteral("1")}}, 1);
     const QStringList before = Snapshot(m_register.data());
-    EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::No}), OldDataConversion::Outcome::Declined);
+    EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::No}), Ended::Declined);
     EXPECT_EQ(Snapshot(m_register.data()), before);
     EXPECT_EQ(pm3(), 1);
 }
@@ -179,7 +193,7 @@ TEST_F(Conversion, OldNumbersThatClashLeaveTheRegisterAsItWas)
         const QStringList before = Snapshot(m_register.data());
         ScriptedDialogs dialogs;
         EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs),
-                  OldDataConversion::Outcome::Failed);
+                  Ended::Failed);
         EXPECT_TRUE(m_message.startsWith(QStringLiteral("旧データ daicyo.DB の 2 行目、項目 ID: ")))
             << m_message.toStdString();
         EXPECT_TRUE(m_message.contains(QString::fromUtf8(c.reason))) << m_message.toStdString();
@@ -188,7 +202,7 @@ TEST_F(Conversion, OldNumbersThatClashLeaveTheRegisterAsItWas)
         EXPECT_EQ(Snapshot(m_register.data()), before);
     }
     // Renumbering converts the same data.
-    ASSERT_EQ(convert(OldDataConversion::Renumber, {DialogButton::Yes}), OldDataConversion::Outcome::Converted);
+    ASSERT_EQ(convert(OldDataConversion::Renumber, {DialogButton::Yes}), Ended::Converted);
     EXPECT_EQ(assets().count(QLatin1Char('\n')), 2);
 }
 
@@ -228,15 +242,30 @@ TEST_F(Conversion, MissingHeadOrDataFolderStops)
     ASSERT_TRUE(QFile::remove(m_old + QStringLiteral("/Data/daicyo.DB")));
     ScriptedDialogs dialogs;
     EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs),
-              OldDataConversion::Outcome::NoDataPath);
+              Ended::Refused);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, QStringLiteral("データパス名が正しくないので中断します。"));
     EXPECT_EQ(pm3(), 2);
 
     ASSERT_TRUE(QFile::remove(m_old + QStringLiteral("/Head.DB")));
-    EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs), OldDataConversion::Outcome::NoHead);
+    EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs), Ended::Refused);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("Head.DB")));
+    EXPECT_EQ(Snapshot(m_register.data()), before);
+}
+
+TEST_F(Conversion, AnAssetThatFailsItsCheckIsNamedOnceBeforeTheRollBack)
+{
+    WriteOldInstallation(m_old, {{QStringLiteral("1")}, {QStringLiteral("2"), QString()}, {QStringLiteral("3")}});
+    const QStringList before = Snapshot(m_register.data());
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(convert(OldDataConversion::KeepNumbers, {DialogButton::Yes}, &dialogs), Ended::Failed);
+    QStringList texts;
+    for (const auto &box : dialogs.shown())
+        texts << box.text;
+    EXPECT_EQ(texts, (QStringList{Confirmation, QStringLiteral("品名がありませんので、確認してください。登録番号【2】"),
+                                  QStringLiteral("登録番号【2】の計算で中断しました。\r\n"
+                                                 "データ変換を中止しました。現在のデータは変換前のままです。")}));
     EXPECT_EQ(Snapshot(m_register.data()), before);
 }
 
@@ -271,7 +300,8 @@ TEST_F(Conversion, KilledHalfwayLeavesTheRegisterAsItWas)
         ScriptedDialogs dialogs({DialogButton::Yes});
         const ScopedDialogs scope(dialogs);
         engine::Database data(engine::Session::defaultSession(), QString(), m_register.data());
-        OldDataConversion conversion(data, m_register.base());
+        ShownNotices notices;
+        OldDataConversion conversion(data, m_register.base(), notices);
         conversion.setProgress([](int index, int) {
             if (index == 100)
                 raise(SIGKILL);

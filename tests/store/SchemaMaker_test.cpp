@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "store/MissingTableRefused.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 #include "store/SchemaScripts.h"
 
 #include <QDir>
@@ -28,7 +29,8 @@ QList<ScriptedDialogs::Shown> makeAll(const RegisterFolder &folder, QList<Dialog
 {
     ScriptedDialogs dialogs(std::move(answers));
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(folder.base());
     maker.MakeTBL(folder.data());
     if (steps)
@@ -306,7 +308,8 @@ TEST(SchemaMaker, EngineFailureReachesTheCaller)
 
     ScriptedDialogs dialogs;
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     try {
         maker.MakeTBL(folder.data());
         FAIL() << "a foreign kamoku.DAT was accepted";
@@ -347,7 +350,8 @@ TEST(SchemaMaker, AMissingTableBesideRowsIsCreatedOnlyWhenAllowed)
 
         ScriptedDialogs dialogs(c.answers);
         const ScopedDialogs scope(dialogs);
-        SchemaMaker maker;
+        ShownNotices schemaNotices;
+        SchemaMaker maker(schemaNotices);
         maker.setMissingTables(c.policy);
         QString refusal;
         try {

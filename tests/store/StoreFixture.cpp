@@ -5,6 +5,7 @@
 #include "engine/Table.h"
 #include "lib/Currency.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 #include "store/SchemaScripts.h"
 
 #include <QDate>
@@ -31,7 +32,8 @@ void MakeRegister(const RegisterFolder &folder)
 {
     ScriptedDialogs dialogs({DialogButton::Yes});
     const ScopedDialogs scope(dialogs);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     maker.MakeHeadM(folder.base());
     maker.MakeTBL(folder.data());
     AppendRow(folder.base(), QStringLiteral("HeadM"), {QStringLiteral("meisyou")}, {QStringLiteral("法人")});

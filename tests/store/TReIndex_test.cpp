@@ -39,11 +39,9 @@ TEST(TReIndex, RepairTwiceLeavesTheDataAndSaysTheSame)
     const QStringList before = Snapshot(folder.data());
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        ScriptedDialogs dialogs;
-        const ScopedDialogs scope(dialogs);
-        EXPECT_TRUE(TReIndex(folder.data()).Work().isEmpty());
-        ASSERT_EQ(dialogs.shown().size(), 1);
-        EXPECT_EQ(dialogs.shown().first().text, Closing);
+        const QList<TReIndex::Failure> failures = TReIndex(folder.data()).Repair();
+        EXPECT_TRUE(failures.isEmpty());
+        EXPECT_EQ(TReIndex::ClosingMessage(failures), Closing);
         EXPECT_EQ(Snapshot(folder.data()), before);
     }
     // The optimisation keeps the previous file beside each table.
@@ -58,14 +56,11 @@ TEST(TReIndex, MissingTableIsNamedAndTheOthersAreRepaired)
     ASSERT_TRUE(QFile::remove(folder.data() + QStringLiteral("/kamoku.DAT")));
     const QStringList before = Snapshot(folder.data());
 
-    ScriptedDialogs dialogs;
-    const ScopedDialogs scope(dialogs);
-    const QList<TReIndex::Failure> failures = TReIndex(folder.data()).Work();
+    const QList<TReIndex::Failure> failures = TReIndex(folder.data()).Repair();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.first().table, QStringLiteral("kamoku.DAT"));
     EXPECT_EQ(failures.first().step, QStringLiteral("修復"));
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown().first().text,
+    EXPECT_EQ(TReIndex::ClosingMessage(failures),
               Closing + QStringLiteral("\r\n\r\n次のテーブルは修復できませんでした。\r\nkamoku.DAT（修復）: ")
                   + failures.first().reason);
     EXPECT_TRUE(failures.first().reason.contains(QStringLiteral("kamoku")));

@@ -38,7 +38,8 @@ void MakeRegister(const QString &base, const std::map<QString, QVariant> &header
 {
     ScriptedDialogs dialogs;
     dialogs.answer(DialogButton::Yes);
-    SchemaMaker maker;
+    ShownNotices schemaNotices;
+    SchemaMaker maker(schemaNotices);
     const QString dataFolder = QDir(base).filePath(QStringLiteral("QPNdata"));
     QDir().mkpath(dataFolder);
     maker.MakeHeadM(base);

@@ -5,6 +5,7 @@
 #include "app/forms/TMain.h"
 #include "app/forms/TPassChk.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -44,7 +45,8 @@ struct ProgramRig
 
     TMain main;
     TDM dm;
-    SchemaMaker schemaMaker;
+    ShownNotices notices; // through the scripted seam
+    SchemaMaker schemaMaker{notices};
     TPassChk passChk{dm};
     StartUp startUp{dm, schemaMaker, passChk, main};
 };

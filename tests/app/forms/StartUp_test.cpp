@@ -258,7 +258,8 @@ TEST(StartUp, EachExitShowsItsMessageAndEndsTheProgram)
         folder.addProgramFile();
         MakeRegister(folder.path());
         TDM dm;
-        SchemaMaker maker;
+        ShownNotices schemaNotices;
+        SchemaMaker maker(schemaNotices);
         TPassChk passChk(dm);
         VanishingHeaderView view(folder.filePath("HeadM.DAT"));
         StartUp startUp(dm, maker, passChk, view);

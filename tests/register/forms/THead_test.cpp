@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedModals.h"
 #include "register/forms/TDeclarant.h"
 #include "register/forms/THead.h"
+#include "store/ChangeLog.h"
 #include "tests/register/HeaderFixture.h"
 #include "tests/support/SupportPrinters.h"
 
@@ -64,6 +65,23 @@ TEST_F(THeadTest, OpeningShowsTheDefaultsOfANewRow)
     // An option without a choice is saved as 0, never as "no choice" (-1).
     EXPECT_EQ(header(QStringLiteral("PM8")), QVariant(0));
     EXPECT_EQ(header(QStringLiteral("KimatuDate")), QVariant(QDate(2020, 3, 31)));
+}
+
+TEST_F(THeadTest, ClosingWithoutAChangeLeavesTheChangeLogAsItWas)
+{
+    // As a new program leaves the row: the era and disposal months never chosen.
+    setHeader({{QStringLiteral("meisyou"), QStringLiteral("法人")},
+               {QStringLiteral("KisyuDate"), QDate(2020, 4, 1)},
+               {QStringLiteral("KimatuDate"), QDate(2021, 3, 31)},
+               {QStringLiteral("PM1"), 0}, {QStringLiteral("PM2"), 0}, {QStringLiteral("PM3"), 0},
+               {QStringLiteral("PM4"), 0}});
+    const qsizetype logged = qsizetype(store::ReadChangeLog(data(), {}).size());
+    auto form = openForm();
+    EXPECT_EQ(form->RadioGroup6->itemIndex(), 0); // an era never chosen shows 西暦表示
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(qsizetype(store::ReadChangeLog(data(), {}).size()), logged);
+    EXPECT_FALSE(header(QStringLiteral("PM6")).isValid());
 }
 
 TEST_F(THeadTest, TheTransitionYearFollowsTheProportionalSubsidyChoice)

@@ -6,6 +6,7 @@
 #include "lib/AppOptions.h"
 #include "lib/DateValue.h"
 #include "store/SchemaMaker.h"
+#include "lib/ShownNotices.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,7 +24,8 @@ void TinputTest::SetUp()
     {
         ScriptedDialogs schemaQuestions; // the account list of a new register
         schemaQuestions.answer(DialogButton::Yes);
-        SchemaMaker maker;
+        ShownNotices schemaNotices;
+        SchemaMaker maker(schemaNotices);
         maker.MakeHeadM(base());
         maker.MakeTBL(data());
     }

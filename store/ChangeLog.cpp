@@ -1,5 +1,7 @@
 #include "store/ChangeLog.h"
 
+#include "store/ChangeLogRepair.h"
+
 #include "engine/ChangeCapture.h"
 #include "engine/ChangeLogOperation.h"
 #include "engine/ChangeLogRecord.h"
@@ -22,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace qpn::store {
@@ -93,8 +97,10 @@ void readRows(const QString &dataFolder, Visit visit)
 
 // Walks the chain over the stored bytes, without building texts: the
 // canonical form of engine::changelog::CanonicalForm, hashed as it is read.
-// Calls back with each entry's number, stored hash and whether its number
-// and hash are in step with the entries before it.
+// Calls back with each entry's number, stored hash, the number where the
+// chain breaks at this entry (0 when its number and hash are in step with the
+// entry stored before it), and whether it records a repair of the log. Each entry is checked against the one stored before it,
+// so a gap or a changed entry breaks the chain at that entry alone.
 template<typename Visit>
 void walkChain(const QString &dataFolder, Visit visit)
 {
@@ -124,6 +130,13 @@ void walkChain(const QString &dataFolder, Visit visit)
         }
         sha.addData(QByteArrayView("\n", 1));
     };
+    const QByteArray repairTable = changelog::TableName().toUtf8();
+    const QByteArray repairColumn = RepairColumn().toUtf8();
+    const auto columnIs = [&](int column, const QByteArray &text) {
+        return QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(rows, column)),
+                              sqlite3_column_bytes(rows, column))
+               == text;
+    };
     qint64 expected = 1;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
@@ -140,9 +153,11 @@ void walkChain(const QString &dataFolder, Visit visit)
         const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(rows, 11));
         const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
         const bool inStep = number == expected && storedHash == computed;
-        visit(number, storedHash, inStep);
+        // A gap breaks the chain at the first number missing.
+        const qint64 brokenAt = inStep ? 0 : std::min(number, expected);
+        visit(number, storedHash, brokenAt, columnIs(6, repairTable) && columnIs(8, repairColumn));
         previous = storedHash.toByteArray();
-        ++expected;
+        expected = number + 1;
     }
     if (rc != SQLITE_DONE)
         db.fail(rc);
@@ -227,46 +242,64 @@ ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vect
         result.message = missingMessage(dataFolder);
         return result;
     }
-    std::optional<qint64> mismatch;
+    // A break followed by the entry of a repair of the log is the damage that
+    // repair met: it is reported once, at the repair's entry. Any other break
+    // is reported at its own entry.
+    std::optional<qint64> unexplained;
+    qint64 pending = 0; // a break since the last repair, 0 for none
     std::map<qint64, QString> seen; // the anchored entries' stored hashes
     std::map<qint64, QString> wanted;
     for (const ChangeLogAnchor &anchor : anchors)
         wanted[anchor.number] = anchor.hash.toLower();
     QByteArray lastHash;
+    const auto breakAt = [](std::optional<qint64> &at, qint64 number) {
+        if (!at || number < *at)
+            at = number;
+    };
     try {
-        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, bool inStep) {
+        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, qint64 brokenAt, bool repair) {
             ++result.count;
             if (!wanted.empty() && wanted.count(number))
                 seen[number] = QString::fromLatin1(hash);
             lastHash = hash.toByteArray();
-            if (mismatch)
-                return;
-            // A number out of step is an entry removed or inserted before it.
-            if (!inStep) {
-                mismatch = result.count;
-                return;
-            }
             // A log put in the place of the one the register started.
             if (number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != hash)
-                mismatch = 1;
+                breakAt(unexplained, 1);
+            if (brokenAt > 0) {
+                if (pending == 0)
+                    pending = brokenAt;
+            } else if (repair) {
+                result.repairs.push_back(number);
+                pending = 0;
+            }
         });
     } catch (const engine::DbFailure &failure) {
         throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
     }
+    if (pending > 0)
+        breakAt(unexplained, pending);
     result.lastHash = QString::fromLatin1(lastHash);
-    if (!mismatch && result.count == 0 && firstHash)
-        mismatch = 1; // emptied
+    if (result.count == 0 && firstHash)
+        breakAt(unexplained, 1); // emptied
     for (const auto &[number, hash] : wanted) {
         const auto found = seen.find(number);
-        if (found == seen.end() || found->second != hash) {
-            if (!mismatch || number < *mismatch)
-                mismatch = number;
-        }
+        if (found == seen.end() || found->second != hash)
+            breakAt(unexplained, number);
     }
+    // A break no repair recorded is named first: a known repair must not
+    // hide tampering after it.
+    std::optional<qint64> mismatch = unexplained;
+    if (!mismatch && !result.repairs.empty())
+        mismatch = result.repairs.front();
     result.firstMismatch = mismatch;
     result.ok = !mismatch;
-    result.message = mismatch ? mismatchMessage(*mismatch)
-                              : QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(result.count).arg(result.lastHash);
+    if (!mismatch) {
+        result.message = QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(result.count).arg(result.lastHash);
+        return result;
+    }
+    result.message = mismatchMessage(*mismatch);
+    for (const qint64 number : result.repairs)
+        result.message += QStringLiteral("\n番号【%1】は変更履歴の修復の記録です。").arg(number);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
 #include "lib/Dialogs.h"
+#include "store/ChangeLogRepair.h"
 
 #include <exception>
 #include <functional>
@@ -64,6 +65,8 @@ QString TReIndex::ClosingMessage(const QList<Failure> &failures)
 QList<TReIndex::Failure> TReIndex::Repair() const
 {
     QList<Failure> failures;
+    // The change log first: every later write of the program appends to it.
+    attempt(failures, QStringLiteral("Rireki.DAT"), RepairStep, [&] { store::RepairChangeLog(m_dataFolder); });
     for (const QString &table : Tables()) {
         // A table that could not be repaired is not optimised.
         if (attempt(failures, table, RepairStep, [&] { engine::RepairTable(m_dataFolder, table); }))

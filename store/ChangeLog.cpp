@@ -1,5 +1,6 @@
 #include "store/ChangeLog.h"
 
+#include "store/ChangeLogPager.h"
 #include "store/ChangeLogRepair.h"
 
 #include "engine/ChangeCapture.h"
@@ -163,33 +164,6 @@ void walkChain(const QString &dataFolder, Visit visit)
         db.fail(rc);
 }
 
-bool keyHasAsset(const QString &key, int asset)
-{
-    const QString wanted = QStringLiteral("ID=%1").arg(asset);
-    const QStringList parts = key.split(u',');
-    return parts.contains(wanted);
-}
-
-bool matches(const changelog::Record &record, const QDateTime &time, const ChangeLogFilter &filter)
-{
-    const QDate day = time.toLocalTime().date();
-    if (filter.from && day < *filter.from)
-        return false;
-    if (filter.to && day > *filter.to)
-        return false;
-    if (filter.asset) {
-        const bool assetTable = record.table.compare(QLatin1String("daicyoA"), Qt::CaseInsensitive) == 0
-                                || record.table.compare(QLatin1String("daicyoB"), Qt::CaseInsensitive) == 0;
-        if (!assetTable || !keyHasAsset(record.key, *filter.asset))
-            return false;
-    }
-    if (!filter.operation.isEmpty() && record.operation != filter.operation)
-        return false;
-    if (!filter.user.isEmpty() && record.user != filter.user)
-        return false;
-    return true;
-}
-
 QString mismatchMessage(qint64 number)
 {
     return QStringLiteral("変更履歴に不整合があります。番号【%1】以降の記録が変更されています。").arg(number);
@@ -207,13 +181,26 @@ std::vector<ChangeLogEntry> ReadChangeLog(const QString &dataFolder, const Chang
     std::vector<ChangeLogEntry> entries;
     if (!QFileInfo(logPath(dataFolder)).isFile())
         return entries;
-    readRows(dataFolder, [&](const changelog::Record &record) {
-        const QDateTime time = changelog::ParseTime(record.time);
-        if (!matches(record, time, filter))
-            return;
-        entries.push_back({record.number, time, record.user, record.computer, record.program, record.operation,
-                           record.table, record.key, record.column, record.before, record.after, record.hash});
-    });
+    const ChangeLogCondition condition = ChangeLogCondition::of(filter);
+    try {
+        const engine::DbHandle db(logPath(dataFolder), false, false);
+        QStringList quoted;
+        for (const QString &column : changelog::Columns())
+            quoted << engine::QuoteId(column);
+        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2%3 ORDER BY \"No\"")
+                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()),
+                                                    condition.sql.isEmpty() ? QString()
+                                                                            : QStringLiteral(" WHERE ") + condition.sql));
+        int parameter = 1;
+        for (const QVariant &value : condition.values)
+            rows.bind(parameter++, value);
+        while (rows.step())
+            entries.push_back({rows.int64(0), changelog::ParseTime(rows.text(1)), rows.text(2), rows.text(3),
+                               rows.text(4), rows.text(5), rows.text(6), rows.text(7), rows.text(8), rows.text(9),
+                               rows.text(10), rows.text(11)});
+    } catch (const engine::DbFailure &failure) {
+        throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
+    }
     return entries;
 }
 
@@ -347,6 +334,11 @@ void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const
                           const QString &after)
 {
     engine::RecordProgramEntry(dataFolder, table, column, after);
+}
+
+void RecordFileWritten(const QString &dataFolder, const QString &caption, const QString &destination)
+{
+    RecordChangeLogEntry(dataFolder, QString(), caption, QDir::toNativeSeparators(QFileInfo(destination).absoluteFilePath()));
 }
 
 } // namespace qpn::store

@@ -75,4 +75,8 @@ ChangeLogStart StartChangeLog(const QString &dataFolder);
 void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const QString &column,
                           const QString &after);
 
+// Records a file the program writes for the user (a report's PDF, workbook
+// or pictures): 項目 the caption, 変更後 the file's full path.
+void RecordFileWritten(const QString &dataFolder, const QString &caption, const QString &destination);
+
 } // namespace qpn::store

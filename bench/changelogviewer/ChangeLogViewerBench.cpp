@@ -153,6 +153,7 @@ int main(int argc, char **argv)
     });
     timed("viewer: 検証 (the whole chain)", [&] { return browser.verify().message.left(20); });
     browser.dataset().clear();
+    std::printf("peak memory of the generation and the viewer %ld MB\n", peakKb() / 1024);
     timed("report: one month, layout and PDF", [&] {
         ChangeLogSelection selection;
         selection.from = QStringLiteral("2025/06/01");
@@ -164,6 +165,6 @@ int main(int argc, char **argv)
         report::ReportFiles::writePdf(document, pdf);
         return QStringLiteral("%1 pages").arg(document.pageCount());
     });
-    std::printf("peak memory %ld MB\n", peakKb() / 1024);
+    std::printf("peak memory with the report %ld MB\n", peakKb() / 1024);
     return 0;
 }

@@ -96,12 +96,21 @@ void readRows(const QString &dataFolder, Visit visit)
     }
 }
 
+// One entry as the walk of the chain meets it.
+struct ChainStep
+{
+    qint64 number = 0;
+    QByteArrayView hash; // as stored
+    qint64 brokenAt = 0; // where the chain breaks at this entry, 0 when in step
+    bool gap = false;    // the break is entries missing before this one
+    bool repair = false; // the entry records a repair of the log
+};
+
 // Walks the chain over the stored bytes, without building texts: the
 // canonical form of engine::changelog::CanonicalForm, hashed as it is read.
-// Calls back with each entry's number, stored hash, the number where the
-// chain breaks at this entry (0 when its number and hash are in step with the
-// entry stored before it), and whether it records a repair of the log. Each entry is checked against the one stored before it,
-// so a gap or a changed entry breaks the chain at that entry alone.
+// Calls back with a ChainStep for each entry. Each entry is checked against
+// the one stored before it, so a gap or a changed entry breaks the chain at
+// that entry alone.
 template<typename Visit>
 void walkChain(const QString &dataFolder, Visit visit)
 {
@@ -155,8 +164,8 @@ void walkChain(const QString &dataFolder, Visit visit)
         const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
         const bool inStep = number == expected && storedHash == computed;
         // A gap breaks the chain at the first number missing.
-        const qint64 brokenAt = inStep ? 0 : std::min(number, expected);
-        visit(number, storedHash, brokenAt, columnIs(6, repairTable) && columnIs(8, repairColumn));
+        visit(ChainStep{number, storedHash, inStep ? 0 : std::min(number, expected), number > expected,
+                        columnIs(6, repairTable) && columnIs(8, repairColumn)});
         previous = storedHash.toByteArray();
         expected = number + 1;
     }
@@ -229,9 +238,10 @@ ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vect
         result.message = missingMessage(dataFolder);
         return result;
     }
-    // A break followed by the entry of a repair of the log is the damage that
-    // repair met: it is reported once, at the repair's entry. Any other break
-    // is reported at its own entry.
+    // Entries missing before the entry of a repair of the log are the damage
+    // that repair met: reported once, at the repair's entry. An entry that
+    // does not hold (the repair keeps readable entries as they were) and any
+    // other break are reported at their own number.
     std::optional<qint64> unexplained;
     qint64 pending = 0; // a break since the last repair, 0 for none
     std::map<qint64, QString> seen; // the anchored entries' stored hashes
@@ -244,19 +254,21 @@ ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vect
             at = number;
     };
     try {
-        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, qint64 brokenAt, bool repair) {
+        walkChain(dataFolder, [&](const ChainStep &step) {
             ++result.count;
-            if (!wanted.empty() && wanted.count(number))
-                seen[number] = QString::fromLatin1(hash);
-            lastHash = hash.toByteArray();
+            if (!wanted.empty() && wanted.count(step.number))
+                seen[step.number] = QString::fromLatin1(step.hash);
+            lastHash = step.hash.toByteArray();
             // A log put in the place of the one the register started.
-            if (number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != hash)
+            if (step.number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != step.hash)
                 breakAt(unexplained, 1);
-            if (brokenAt > 0) {
+            if (step.brokenAt > 0 && step.gap) {
                 if (pending == 0)
-                    pending = brokenAt;
-            } else if (repair) {
-                result.repairs.push_back(number);
+                    pending = step.brokenAt;
+            } else if (step.brokenAt > 0) {
+                breakAt(unexplained, step.brokenAt);
+            } else if (step.repair) {
+                result.repairs.push_back(step.number);
                 pending = 0;
             }
         });

@@ -203,3 +203,25 @@ TEST(ChangeLogRepair, AnchorFileStillCatchesALogReplacedOrEmptiedAfterARepair)
     }
     EXPECT_EQ(store::VerifyChangeLog(folder.data()).firstMismatch, std::optional<qint64>(1));
 }
+
+// The repair keeps readable entries as they were, so an entry that does not
+// hold is tampering, named at its own number, not the damage the repair met.
+TEST(ChangeLogRepair, EntryChangedBeforeTheDamageIsNotHiddenByTheRepair)
+{
+    const RegisterFolder folder;
+    MakeRegister(folder);
+    fillLog(folder.data(), 3000);
+    {
+        engine::DbHandle raw(logFile(folder));
+        engine::TrustedWrites trusted(raw);
+        raw.exec(QStringLiteral("UPDATE Rireki SET Ato='改ざん' WHERE No=10"));
+    }
+    overwritePages(logFile(folder), pageCount(logFile(folder)) / 2, 3);
+    const store::ChangeLogRepair repair = store::RepairChangeLog(folder.data());
+    ASSERT_TRUE(repair.damaged);
+    const store::ChangeLogVerification verified = store::VerifyChangeLog(folder.data());
+    EXPECT_EQ(verified.firstMismatch, std::optional<qint64>(10));
+    EXPECT_EQ(verified.repairs, std::vector<qint64>{repair.entry});
+    EXPECT_EQ(verified.message,
+              mismatch(10) + QStringLiteral("\n番号【%1】は変更履歴の修復の記録です。").arg(repair.entry));
+}

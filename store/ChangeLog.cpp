@@ -64,17 +64,23 @@ void writeAnchorFile(const QString &dataFolder, const QString &firstHash)
         throw engine::EngineError(QStringLiteral("%1を書き込めません。").arg(QDir::toNativeSeparators(file.fileName())));
 }
 
-// Reads the log's rows in order, calling back with each as it is stored.
+// Reads the log's rows the condition selects in order, calling back with
+// each as it is stored.
 template<typename Visit>
-void readRows(const QString &dataFolder, Visit visit)
+void readRows(const QString &dataFolder, const ChangeLogCondition &condition, Visit visit)
 {
     try {
         const engine::DbHandle db(logPath(dataFolder), false, false);
         QStringList quoted;
         for (const QString &column : changelog::Columns())
             quoted << engine::QuoteId(column);
-        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2 ORDER BY \"No\"")
-                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName())));
+        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2%3 ORDER BY \"No\"")
+                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()),
+                                                    condition.sql.isEmpty() ? QString()
+                                                                            : QStringLiteral(" WHERE ") + condition.sql));
+        int parameter = 1;
+        for (const QVariant &value : condition.values)
+            rows.bind(parameter++, value);
         changelog::Record record;
         while (rows.step()) {
             record.number = rows.int64(0);
@@ -190,26 +196,11 @@ std::vector<ChangeLogEntry> ReadChangeLog(const QString &dataFolder, const Chang
     std::vector<ChangeLogEntry> entries;
     if (!QFileInfo(logPath(dataFolder)).isFile())
         return entries;
-    const ChangeLogCondition condition = ChangeLogCondition::of(filter);
-    try {
-        const engine::DbHandle db(logPath(dataFolder), false, false);
-        QStringList quoted;
-        for (const QString &column : changelog::Columns())
-            quoted << engine::QuoteId(column);
-        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2%3 ORDER BY \"No\"")
-                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()),
-                                                    condition.sql.isEmpty() ? QString()
-                                                                            : QStringLiteral(" WHERE ") + condition.sql));
-        int parameter = 1;
-        for (const QVariant &value : condition.values)
-            rows.bind(parameter++, value);
-        while (rows.step())
-            entries.push_back({rows.int64(0), changelog::ParseTime(rows.text(1)), rows.text(2), rows.text(3),
-                               rows.text(4), rows.text(5), rows.text(6), rows.text(7), rows.text(8), rows.text(9),
-                               rows.text(10), rows.text(11)});
-    } catch (const engine::DbFailure &failure) {
-        throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
-    }
+    readRows(dataFolder, ChangeLogCondition::of(filter), [&](const changelog::Record &record) {
+        entries.push_back({record.number, changelog::ParseTime(record.time), record.user, record.computer,
+                           record.program, record.operation, record.table, record.key, record.column, record.before,
+                           record.after, record.hash});
+    });
     return entries;
 }
 
@@ -326,14 +317,14 @@ ChangeLogStart StartChangeLog(const QString &dataFolder)
         start.created = true;
     }
     QString first;
-    readRows(folder, [&](const changelog::Record &record) {
+    readRows(folder, {}, [&](const changelog::Record &record) {
         if (first.isEmpty() && record.number == 1)
             first = record.hash;
     });
     if (first.isEmpty()) {
         RecordChangeLogEntry(folder, changelog::TableName(), changelog::StartColumn(),
                              QStringLiteral("変更履歴を開始しました。"));
-        readRows(folder, [&](const changelog::Record &record) {
+        readRows(folder, {}, [&](const changelog::Record &record) {
             if (first.isEmpty() && record.number == 1)
                 first = record.hash;
         });

@@ -1,9 +1,8 @@
+#include "tests/store/ChangeLogFixture.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/SupportPrinters.h"
 
 #include "engine/ChangeLogRecord.h"
-#include "engine/DbHandle.h"
-#include "engine/DbStatement.h"
 #include "store/ChangeLog.h"
 #include "store/ChangeLogPager.h"
 
@@ -25,37 +24,19 @@ namespace {
 // rows; answers the whole log.
 std::vector<ChangeLogEntry> fillLog(const QString &data, int count)
 {
-    std::vector<ChangeLogEntry> existing = store::ReadChangeLog(data, {});
-    QString previous = existing.back().hash;
-    qint64 number = existing.back().number;
-    engine::DbHandle db(QDir(data).filePath(QStringLiteral("Rireki.DAT")));
-    engine::TrustedWrites trusted(db);
-    db.exec(QStringLiteral("BEGIN"));
-    engine::DbStatement insert(db.get(), QStringLiteral("INSERT INTO Rireki VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
     const QDateTime start(QDate(2025, 4, 1), QTime(0, 0), QTimeZone::utc());
-    for (int i = 0; i < count; ++i) {
-        engine::changelog::Record r;
-        r.number = ++number;
+    return AppendLogEntries(data, count, [&](int i, engine::changelog::Record &r) {
         r.time = engine::changelog::TimeText(start.addSecs(qint64(i) * 6 * 3600));
         r.user = QStringList{QStringLiteral("tanaka"), QStringLiteral("sato"), QStringLiteral("suzuki")}[i % 3];
         r.computer = QStringLiteral("office-pc");
         r.program = QStringLiteral("QPN2 2.0.0");
         r.operation = i % 5 == 0 ? QStringLiteral("一括更新計算") : QStringLiteral("資産登録");
         r.table = i % 4 == 0 ? QStringLiteral("daicyoB") : QStringLiteral("daicyoA");
-        r.key = i % 4 == 0 ? QStringLiteral("ID=%1,Sub=%2").arg(1 + i % 130).arg(i % 7) : QStringLiteral("ID=%1").arg(1 + i % 130);
+        r.key = i % 4 == 0 ? QStringLiteral("ID=%1,Sub=%2").arg(1 + i % 130).arg(i % 7)
+                           : QStringLiteral("ID=%1").arg(1 + i % 130);
         r.column = QStringLiteral("品名");
         r.after = QStringLiteral("机%1").arg(i);
-        r.hash = engine::changelog::ComputeHash(previous, r);
-        previous = r.hash;
-        insert.bindInt64(1, r.number);
-        int f = 2;
-        for (const QString *field : {&r.time, &r.user, &r.computer, &r.program, &r.operation, &r.table, &r.key,
-                                     &r.column, &r.before, &r.after, &r.hash})
-            insert.bindText(f++, *field);
-        insert.execute();
-    }
-    db.exec(QStringLiteral("COMMIT"));
-    return store::ReadChangeLog(data, {});
+    });
 }
 
 QList<qint64> numbers(const std::vector<ChangeLogEntry> &entries)

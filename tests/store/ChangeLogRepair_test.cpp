@@ -1,9 +1,8 @@
+#include "tests/store/ChangeLogFixture.h"
 #include "tests/store/StoreFixture.h"
 
 #include "engine/ChangeLogRecord.h"
 #include "engine/DbHandle.h"
-#include "engine/DbStatement.h"
-#include "engine/Query.h"
 #include "store/ChangeLog.h"
 #include "store/ChangeLogRepair.h"
 #include "store/TReIndex.h"
@@ -25,20 +24,13 @@ QString logFile(const RegisterFolder &folder)
     return folder.data() + QStringLiteral("/Rireki.DAT");
 }
 
-// Appends generated entries, chained as the program chains them, until the
-// log holds `count`: enough pages to damage some and keep the others.
+// Adds generated entries until the log holds `count`: enough pages to
+// damage some and keep the others.
 void fillLog(const QString &data, int count)
 {
-    const std::vector<ChangeLogEntry> existing = store::ReadChangeLog(data, {});
-    QString previous = existing.back().hash;
-    qint64 number = existing.back().number;
-    engine::DbHandle db(QDir(data).filePath(QStringLiteral("Rireki.DAT")));
-    engine::TrustedWrites trusted(db);
-    db.exec(QStringLiteral("BEGIN"));
-    engine::DbStatement insert(db.get(), QStringLiteral("INSERT INTO Rireki VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    while (number < count) {
-        engine::changelog::Record r;
-        r.number = ++number;
+    const qint64 held = qint64(store::ReadChangeLog(data, {}).size());
+    AppendLogEntries(data, int(count - held), [held](int i, engine::changelog::Record &r) {
+        const qint64 number = held + i + 1;
         r.time = engine::changelog::TimeText(QDateTime(QDate(2025, 4, 1), QTime(9, 0), QTimeZone::utc()).addSecs(number));
         r.user = QStringLiteral("tanaka");
         r.computer = QStringLiteral("office-pc");
@@ -48,16 +40,7 @@ void fillLog(const QString &data, int count)
         r.key = QStringLiteral("ID=%1").arg(number);
         r.column = QStringLiteral("品名");
         r.after = QStringLiteral("机%1").arg(number);
-        r.hash = engine::changelog::ComputeHash(previous, r);
-        previous = r.hash;
-        insert.bindInt64(1, r.number);
-        int i = 2;
-        for (const QString *field : {&r.time, &r.user, &r.computer, &r.program, &r.operation, &r.table, &r.key,
-                                     &r.column, &r.before, &r.after, &r.hash})
-            insert.bindText(i++, *field);
-        insert.execute();
-    }
-    db.exec(QStringLiteral("COMMIT"));
+    });
 }
 
 // Overwrites `pages` pages of the file from `first` (0-based) with garbage.

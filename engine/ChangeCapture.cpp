@@ -13,12 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <cstring>
+#include <set>
+#include <unordered_map>
 
 namespace qpn::engine {
 
@@ -89,6 +90,20 @@ QString valueText(const ColumnDef &column, const QVariant &storage)
 bool samePolicyName(const QString &name, const char *other)
 {
     return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0;
+}
+
+// An asset's number as the entries group year rows by it: a blank one
+// apart from every number.
+struct AssetKey
+{
+    bool blank = true;
+    qint64 id = 0;
+    auto operator<=>(const AssetKey &) const = default;
+};
+
+AssetKey assetKeyOf(const QVariant &id)
+{
+    return isNull(id) ? AssetKey{} : AssetKey{false, id.toLongLong()};
 }
 
 } // namespace
@@ -219,6 +234,7 @@ int ChangeCapture::tableFor(const char *schemaName, const char *tableName)
         info.policy = Policy::YearRows;
     else
         info.policy = Policy::Log;
+    info.isAsset = samePolicyName(name, "daicyoA");
     if (const auto schema = m_connection.cachedSchema(info.schemaName)) {
         info.schema = *schema;
         info.known = true;
@@ -304,12 +320,10 @@ bool ChangeCapture::pending() const
         && (!operation->opened() || operation->closingPending()) && m_target == 1;
 }
 
-qint64 ChangeCapture::yearRowCount(const TableInfo &info, const QVariant &id) const
+std::unique_ptr<DbStatement> ChangeCapture::yearRowCounter(const TableInfo &info) const
 {
-    DbStatement count(m_connection.db(), QStringLiteral("SELECT count(*) FROM %1.%2 WHERE \"ID\"=?")
-                                             .arg(QuoteId(info.schemaName), QuoteId(info.internalName)));
-    count.bind(1, id);
-    return count.step() ? count.int64(0) : 0;
+    return std::make_unique<DbStatement>(m_connection.db(), QStringLiteral("SELECT count(*) FROM %1.%2 WHERE \"ID\"=?")
+                                                                  .arg(QuoteId(info.schemaName), QuoteId(info.internalName)));
 }
 
 std::vector<changelog::Record> ChangeCapture::buildRecords()
@@ -333,6 +347,13 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
                     info.keyColumns.push_back(i);
             }
         }
+        info.secretColumn = -1;
+        if (samePolicyName(info.internalName, "HeadM")) {
+            for (int i = 0; i < info.schema.columns.size(); ++i) {
+                if (info.schema.columns[i].name == QLatin1String("PM5"))
+                    info.secretColumn = i;
+            }
+        }
     }
 
     // One net change per row: its values before the transaction and after it.
@@ -348,7 +369,15 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         qint64 rowId = 0;
     };
     std::vector<Net> nets;
-    std::map<std::pair<int, qint64>, size_t> netOf;
+    struct RowHash
+    {
+        size_t operator()(const std::pair<int, qint64> &row) const
+        {
+            return std::hash<qint64>()(row.second) ^ (size_t(row.first) << 48);
+        }
+    };
+    std::unordered_map<std::pair<int, qint64>, size_t, RowHash> netOf;
+    netOf.reserve(m_events.size());
     for (size_t e = 0; e < m_events.size(); ++e) {
         Event &event = m_events[e];
         if (event.table < 0) {
@@ -407,20 +436,21 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         bool counted = false;
         bool written = false;
     };
-    std::map<QString, YearRows> yearRows;
-    QHash<QString, bool> assetChanged;
+    std::map<AssetKey, YearRows> yearRows;
+    std::set<AssetKey> assetChanged;
     for (const Net &net : nets) {
         if (net.table < 0 || (!net.existedBefore && !net.existsAfter))
             continue;
         const TableInfo &info = m_tables[size_t(net.table)];
         if (info.policy == Policy::YearRows) {
-            YearRows &rows = yearRows[idText(netId(net))];
-            rows.id = netId(net);
+            const QVariant id = netId(net);
+            YearRows &rows = yearRows[assetKeyOf(id)];
+            rows.id = id;
             rows.table = net.table;
             rows.inserted += net.existedBefore ? 0 : 1;
             rows.deleted += net.existsAfter ? 0 : 1;
-        } else if (samePolicyName(info.internalName, "daicyoA")) {
-            assetChanged.insert(idText(netId(net)), true);
+        } else if (info.isAsset) {
+            assetChanged.insert(assetKeyOf(netId(net)));
         }
     }
     for (auto &[id, rows] : yearRows)
@@ -433,9 +463,16 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         opening.after = operation->options();
         records.push_back(std::move(opening));
     }
+    // One prepared count per year-row table for the whole commit.
+    std::map<int, std::unique_ptr<DbStatement>> counters;
     const auto countsOf = [&](YearRows &rows) {
         rows.written = true;
-        const qint64 after = yearRowCount(m_tables[size_t(rows.table)], rows.id);
+        std::unique_ptr<DbStatement> &count = counters[rows.table];
+        if (!count)
+            count = yearRowCounter(m_tables[size_t(rows.table)]);
+        count->bind(1, rows.id);
+        const qint64 after = count->step() ? count->int64(0) : 0;
+        count->reset();
         const qint64 before = after - rows.inserted + rows.deleted;
         return std::make_pair(changelog::RowCount(before), changelog::RowCount(after));
     };
@@ -454,15 +491,15 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             continue; // added and removed again
         const TableInfo &info = m_tables[size_t(net.table)];
         const bool isYearRow = info.policy == Policy::YearRows;
-        YearRows *rows = isYearRow || samePolicyName(info.internalName, "daicyoA")
+        YearRows *rows = isYearRow || info.isAsset
                              ? [&]() -> YearRows * {
-                                   const auto found = yearRows.find(idText(netId(net)));
+                                   const auto found = yearRows.find(assetKeyOf(netId(net)));
                                    return found == yearRows.end() || !found->second.counted ? nullptr : &found->second;
                                }()
                              : nullptr;
         if (isYearRow && rows) {
             // Counted with the asset's own entry when its row changed too.
-            if (rows->written || assetChanged.contains(idText(rows->id)))
+            if (rows->written || assetChanged.contains(assetKeyOf(rows->id)))
                 continue;
             const auto [before, after] = countsOf(*rows);
             changelog::Record record;
@@ -494,7 +531,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             if (net.existedBefore && net.existsAfter && before == after)
                 continue;
             const ColumnDef &column = info.schema.columns[i];
-            const bool secret = column.name == QLatin1String("PM5") && samePolicyName(info.internalName, "HeadM");
+            const bool secret = i == info.secretColumn;
             columns << column.name;
             befores << (secret && !isNull(before) ? changelog::PasswordMask() : valueText(column, before));
             afters << (secret && !isNull(after) ? changelog::PasswordMask() : valueText(column, after));

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct sqlite3;
 
 namespace qpn::engine {
 
+class DbStatement;
 class FolderConnection;
 
 // Collects what one connection's open transaction changes in the register's
@@ -88,6 +90,8 @@ private:
         Policy policy = Policy::Ignore;
         int idColumn = -1;
         std::vector<int> keyColumns;
+        bool isAsset = false;  // daicyoA, whose entries carry its year rows' counts
+        int secretColumn = -1; // HeadM's password, logged masked
     };
     struct Event
     {
@@ -106,7 +110,7 @@ private:
     int tableFor(const char *schemaName, const char *tableName);
     void capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
     std::vector<changelog::Record> buildRecords();
-    qint64 yearRowCount(const TableInfo &info, const QVariant &id) const;
+    std::unique_ptr<DbStatement> yearRowCounter(const TableInfo &info) const;
 
     FolderConnection &m_connection;
     std::vector<TableInfo> m_tables;

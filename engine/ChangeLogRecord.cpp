@@ -48,10 +48,15 @@ namespace {
 
 void appendField(QByteArray &out, const QString &field)
 {
-    QString escaped = field;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'\n', QStringLiteral("\\n"));
-    out += escaped.toUtf8();
+    // Most fields hold neither a backslash nor a line feed: no escaped copy.
+    if (!field.contains(u'\\') && !field.contains(u'\n')) {
+        out += field.toUtf8();
+    } else {
+        QString escaped = field;
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
+        escaped.replace(u'\n', QStringLiteral("\\n"));
+        out += escaped.toUtf8();
+    }
     out += '\n';
 }
 

@@ -8,8 +8,10 @@
 // The register: all four methods, lives 2 to 50, bought 1990 to 2025, one in
 // ten with a national subsidy, some disposed and some partly disposed, fiscal
 // year 2025 from 1 April.
+#include "bench/support/BenchTiming.h"
 #include "depreciation/BatchRun.h"
 #include "depreciation/RateTable.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
@@ -23,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,13 +32,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 using namespace qpn;
+using qpn::bench::Measure;
+using qpn::bench::Timing;
 
 namespace
 {
@@ -70,23 +72,6 @@ public:
 
     int messages = 0;
 };
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Timing measure(const std::function<void()> &work)
-{
-    timespec start{}, end{};
-    QElapsedTimer wall;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-    wall.start();
-    work();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return {wall.nsecsElapsed() / 1e9,
-            double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9};
-}
 
 // The peak resident set of the process in MB (VmHWM), and its reset, so each
 // phase reports its own peak.
@@ -213,7 +198,7 @@ Timing floorWrite(const QString &path, int rows)
     sql += ")";
     check(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), db);
     constexpr int PerAsset = 20;
-    const Timing timing = measure([&] {
+    const Timing timing = Measure([&] {
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         for (int row = 0; row < rows; ++row) {
             sqlite3_bind_int64(insert, 1, row / PerAsset + 1);
@@ -261,7 +246,12 @@ int main(int argc, char **argv)
     options.RoundingMode = RoundingChoice::Down;
     options.TransitionYear = 2012;
 
-    const Timing made = measure([&] { generate(assets); });
+    // Filled as an import fills it: one log entry per asset, not per column.
+    const Timing made = Measure([&] {
+        engine::ChangeLogOperation filling(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk);
+        generate(assets);
+        filling.finish(QString());
+    });
     std::printf("register: %d assets generated in %.2f s (%s)\n", assets, made.wall,
                 qPrintable(base));
     // Every run is printed with its ratio to the floor, which needs the number
@@ -275,6 +265,7 @@ int main(int argc, char **argv)
         double peak;
         bool completed;
         int messages;
+        qint64 entries;
     };
     std::vector<Result> results;
     BatchRun batch(database);
@@ -283,9 +274,19 @@ int main(int argc, char **argv)
         dialogs.messages = 0;
         resetPeak();
         BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
-        const Timing t = measure([&] { outcome = batch.run(choice); });
+        const qint64 entriesBefore = bench::LastLogEntry(data);
+        // As `qpn calc` runs it, under the command's bulk operation.
+        const Timing t = Measure([&] {
+            engine::ChangeLogOperation command(QStringLiteral("qpn calc"), engine::ChangeLogOperation::Kind::Bulk,
+                                               choice == BatchRun::Choice::Recalculate ? QStringLiteral("--recalculate")
+                                                                                       : QString());
+            outcome = batch.run(choice);
+            command.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, command.loggedRows() - 1)));
+        });
+        const qint64 entries = bench::LastLogEntry(data) - entriesBefore;
+        bench::RecordTiming(QString::fromUtf8(name), t, entries);
         results.push_back({name, t, batch.assetsCalculated(), yearRowCount(data), peakMegabytes(),
-                           outcome == BatchRun::Outcome::Completed, dialogs.messages});
+                           outcome == BatchRun::Outcome::Completed, dialogs.messages, entries});
     };
     run("first calculation (empty year table)", 0, BatchRun::Choice::Recalculate);
     run("calc --recalculate, subsidy rule 0", 0, BatchRun::Choice::Recalculate);
@@ -299,8 +300,8 @@ int main(int argc, char **argv)
     const Timing floorTiming = floorWrite(QDir(base).filePath(QStringLiteral("floor.sqlite")), rows);
     const double floorPeak = peakMegabytes();
 
-    std::printf("%-38s %8s %8s %9s %8s %8s %8s %8s\n", "run", "wall s", "cpu s", "assets/s", "rows", "peak MB",
-                "x floor", "(cpu)");
+    std::printf("%-38s %8s %8s %9s %8s %8s %8s %8s %8s\n", "run", "wall s", "cpu s", "assets/s", "rows", "peak MB",
+                "x floor", "(cpu)", "log");
     double worst = 0;
     double worstCpu = 0;
     for (const Result &r : results) {
@@ -308,14 +309,16 @@ int main(int argc, char **argv)
         const double cpuRatio = r.timing.cpu / floorTiming.cpu;
         worst = std::max(worst, ratio);
         worstCpu = std::max(worstCpu, cpuRatio);
-        std::printf("%-38s %8.2f %8.2f %9.0f %8d %8.1f %7.2fx %7.2fx%s\n", r.name, r.timing.wall, r.timing.cpu,
+        std::printf("%-38s %8.2f %8.2f %9.0f %8d %8.1f %7.2fx %7.2fx %8lld%s\n", r.name, r.timing.wall, r.timing.cpu,
                     r.assetsCalculated / r.timing.wall, r.rows, r.peak, ratio, cpuRatio,
-                    r.completed ? "" : "  (did not complete)");
+                    static_cast<long long>(r.entries), r.completed ? "" : "  (did not complete)");
         if (r.messages > 0)
             std::printf("%-38s %d messages of the passes\n", "", r.messages);
     }
     std::printf("%-38s %8.2f %8.2f %9s %8d %8.1f %7.2fx %7.2fx\n", "floor: one prepared INSERT", floorTiming.wall,
                 floorTiming.cpu, "", rows, floorPeak, 1.0, 1.0);
+    bench::RecordTiming(QStringLiteral("floor: one prepared INSERT"), floorTiming);
+    std::printf("log: change-log entries the run added\n");
     std::printf("worst run / floor: %.2fx wall, %.2fx cpu\n", worst, worstCpu);
     return 0;
 }

@@ -1,8 +1,12 @@
 // Builds a register of ASSETS assets (default 20000), calculates it, then times
 // the CSV export of the export table, the CSV import with the recalculation of
-// every asset, and the list page's workbook, and prints the seconds of each.
+// every asset, and the list page's workbook, and prints the seconds of each
+// (wall clock and processor time) with the change-log entries each step added.
+// The import runs as `qpn import-csv` runs it, under one bulk operation.
 //
 //   qpn_bench_export [ASSETS] [FOLDER]      (default: a temporary folder)
+#include "bench/support/BenchTiming.h"
+#include "engine/ChangeLogOperation.h"
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Session.h"
@@ -20,11 +24,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace qpn;
 
@@ -59,9 +64,16 @@ void fillAssets(const QString &data, int assets)
     transaction.commit();
 }
 
-double seconds(const QElapsedTimer &timer)
+// Times one step, prints it and records it for scripts/bench-changelog.
+bench::Timing step(const QString &data, const char *name, const std::function<void()> &work)
 {
-    return timer.nsecsElapsed() / 1e9;
+    const qint64 entriesBefore = bench::LastLogEntry(data);
+    const bench::Timing timing = bench::Measure(work);
+    const qint64 entries = bench::LastLogEntry(data) - entriesBefore;
+    std::printf("%-32s %7.2f s wall %7.2f s cpu %8lld log entries\n", name, timing.wall, timing.cpu,
+                static_cast<long long>(entries));
+    bench::RecordTiming(QString::fromUtf8(name), timing, entries);
+    return timing;
 }
 
 } // namespace
@@ -81,42 +93,54 @@ int main(int argc, char **argv)
     AppOptions().setFiscalStart(EncodeDate(2024, 4, 1));
     AppOptions().FiscalEnd = EncodeDate(2025, 3, 31);
 
-    QElapsedTimer timer;
-    timer.start();
-    fillAssets(data, assets);
-    std::printf("register of %d assets filled in %.2f s\n", assets, seconds(timer));
-    timer.restart();
+    const bench::Timing filled = bench::Measure([&] {
+        engine::ChangeLogOperation filling(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk);
+        fillAssets(data, assets);
+        filling.finish(QString());
+    });
+    std::printf("register of %d assets filled in %.2f s\n", assets, filled.wall);
     AssetOperations operations(data);
-    operations.recalculateAll();
-    std::printf("every asset calculated in %.2f s\n", seconds(timer));
+    step(data, "every asset calculated", [&] {
+        engine::ChangeLogOperation command(QStringLiteral("qpn calc"), engine::ChangeLogOperation::Kind::Bulk);
+        operations.recalculateAll();
+        command.finish(QString());
+    });
 
     const QString csv = QDir(base).filePath(QStringLiteral("assets.csv"));
-    timer.restart();
-    {
+    step(data, "CSV export (22 columns)", [&] {
+        const engine::ChangeLogOperation command(QStringLiteral("qpn export-csv"));
         engine::Table table;
         table.setDatabaseName(data);
         table.setTableName(QStringLiteral("daicyoA"));
         DatasetCsvExport::write(table, csv, AssetLayouts::exportFields());
-    }
-    std::printf("CSV export (22 columns):       %.2f s, %lld bytes\n", seconds(timer),
-                static_cast<long long>(QFileInfo(csv).size()));
+    });
+    std::printf("%-32s %lld bytes\n", "", static_cast<long long>(QFileInfo(csv).size()));
 
-    timer.restart();
     {
-        engine::Table table;
-        table.setDatabaseName(data);
-        table.setTableName(QStringLiteral("daicyoA"));
-        CsvImport::run(csv, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(), AssetRowRules::importCheck());
+        engine::ChangeLogOperation command(QStringLiteral("qpn import-csv"), engine::ChangeLogOperation::Kind::Bulk,
+                                           csv);
+        bench::Timing import;
+        bench::Timing recalculation;
+        int recalculated = 0;
+        step(data, "CSV import + recalculation", [&] {
+            import = bench::Measure([&] {
+                engine::Table table;
+                table.setDatabaseName(data);
+                table.setTableName(QStringLiteral("daicyoA"));
+                CsvImport::run(csv, table, CsvImport::KeyMode::FirstItem, AssetLayouts::importFieldNames(),
+                               AssetRowRules::importCheck());
+            });
+            recalculation = bench::Measure([&] { recalculated = operations.recalculateAll(); });
+            command.finish(QStringLiteral("%1 件").arg(std::max<qint64>(0, command.loggedRows() - 1)));
+        });
+        std::printf("%-32s import %.2f s wall %.2f s cpu, recalculation of %d assets %.2f s wall %.2f s cpu\n", "",
+                    import.wall, import.cpu, recalculated, recalculation.wall, recalculation.cpu);
+        bench::RecordTiming(QStringLiteral("CSV import alone"), import);
+        bench::RecordTiming(QStringLiteral("recalculation after the import"), recalculation);
     }
-    const double importOnly = seconds(timer);
-    const int recalculated = operations.recalculateAll();
-    std::printf("CSV import + recalculation:    %.2f s (import %.2f s, %d assets recalculated)\n", seconds(timer),
-                importOnly, recalculated);
 
     const QString book = QDir(base).filePath(QStringLiteral("assets.xlsx"));
-    timer.restart();
-    AssetListWorkbook::write(data, book);
-    std::printf("workbook (27 columns):         %.2f s, %lld bytes\n", seconds(timer),
-                static_cast<long long>(QFileInfo(book).size()));
+    step(data, "workbook (27 columns)", [&] { AssetListWorkbook::write(data, book); });
+    std::printf("%-32s %lld bytes\n", "", static_cast<long long>(QFileInfo(book).size()));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "export/CsvError.h"
 #include "lib/Error.h"
+#include "platform/report/ReportFileRecorder.h"
 #include "platform/report/ReportFiles.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportWorkbook.h"
@@ -18,6 +19,7 @@
 #include "reports/MovementTables.h"
 #include "reports/PrintChoice.h"
 #include "reports/StatementReport.h"
+#include "store/ChangeLog.h"
 
 #include <QDir>
 #include <QHash>
@@ -423,6 +425,11 @@ int runReport(CliContext &context)
 
         if (!HasRegister(context))
             return 1;
+        // Every file written is on the record before it is written.
+        const report::ScopedReportFileRecorder recorder(
+            [folder = request.dataFolder](const QString &caption, const QString &destination) {
+                store::RecordFileWritten(folder, caption, destination);
+            });
 
         const auto written = [&]() {
             if (entry->afterWritten)
@@ -432,6 +439,7 @@ int runReport(CliContext &context)
         if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
             return written();
         if (hasCsv) {
+            report::RecordReportFile(QStringLiteral("ＣＳＶ出力"), csv);
             entry->writeCsv(request, csv);
             return written();
         }

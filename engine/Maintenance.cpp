@@ -12,6 +12,10 @@
 #include "engine/TableOps.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -89,16 +93,34 @@ std::set<qint64> reachableRows(const DbHandle &db, const TableSchema &schema)
     return rows;
 }
 
+// Makes a rename in the folder durable.
+void syncFolder(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Puts the fresh file in the table's place in one rename, so the table's name
+// never goes missing; the old file stays reachable as keep (a hard link made
+// before the rename, a copy where the file system has none).
 void replaceFile(const QString &path, const QString &fresh, const QString &keep)
 {
     QFile::remove(keep);
-    if (!QFile::rename(path, keep) || !QFile::rename(fresh, path))
+    const bool kept = ::link(QFile::encodeName(path).constData(), QFile::encodeName(keep).constData()) == 0
+                      || QFile::copy(path, keep);
+    if (!kept || ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0)
         throw EngineError(EngineMessage(text::WriteError, {tablefile::DisplayName(path.section(u'/', -1))}));
+    syncFolder(path);
     QFile::remove(path + QStringLiteral("-journal"));
     tablefile::ForgetSchemas();
 }
 
-RepairReport salvage(std::unique_ptr<DbHandle> damaged, const TableSchema &schema, const ClosedTable &table)
+RepairReport salvage(std::unique_ptr<DbHandle> damaged, const TableSchema &schema, const ClosedTable &table,
+                     const SalvageFinish &finish)
 {
     RepairReport report;
     report.damaged = true;
@@ -135,6 +157,10 @@ RepairReport salvage(std::unique_ptr<DbHandle> damaged, const TableSchema &schem
                 ++report.rowsLost; // unreadable, or a second row with the same key
             }
         }
+        insert.reset();
+        read.reset();
+        if (finish)
+            finish(target, report);
         target.exec(QStringLiteral("COMMIT"));
     }
     damaged.reset();
@@ -144,7 +170,7 @@ RepairReport salvage(std::unique_ptr<DbHandle> damaged, const TableSchema &schem
 
 } // namespace
 
-RepairReport RepairTable(const QString &folder, const QString &tableName)
+RepairReport RepairTable(const QString &folder, const QString &tableName, const SalvageFinish &finish)
 {
     const ClosedTable table = claim(folder, tableName);
     auto db = openFile(table);
@@ -161,10 +187,13 @@ RepairReport RepairTable(const QString &folder, const QString &tableName)
         return {};
     }
     try {
-        return salvage(std::move(db), schema, table);
+        return salvage(std::move(db), schema, table, finish);
     } catch (const DbFailure &failure) {
         QFile::remove(table.path + QStringLiteral(".new"));
         throw MapFailure(failure, table.display);
+    } catch (...) {
+        QFile::remove(table.path + QStringLiteral(".new"));
+        throw;
     }
 }
 

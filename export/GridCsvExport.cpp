@@ -1,13 +1,36 @@
 #include "export/GridCsvExport.h"
 
+#include "engine/ChangeLogOperation.h"
+#include "engine/Database.h"
 #include "engine/Dataset.h"
 #include "export/CsvError.h"
 #include "export/CsvFile.h"
 #include "export/CsvText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <exception>
 
 namespace qpn {
+
+namespace {
+
+// Whether the file can be written, leaving an existing one as it is.
+bool canCreate(const QString &path)
+{
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    file.close();
+    if (!existed)
+        file.remove();
+    return true;
+}
+
+} // namespace
 
 QString GridCsvExport::titleLine(const QList<GridCsvColumn> &columns)
 {
@@ -43,7 +66,7 @@ QString GridCsvExport::rowLine(const QList<GridCsvColumn> &columns, int line)
 }
 
 GridCsvResult GridCsvExport::run(engine::Dataset &dataset, const QList<GridCsvColumn> &columns, bool titleRow,
-                                 const QString &path, const Progress &progress)
+                                 const QString &path, const Progress &progress, const GridExportEntry &entry)
 {
     GridCsvResult result;
     if (dataset.state() != engine::DatasetState::Browse) {
@@ -57,7 +80,14 @@ GridCsvResult GridCsvExport::run(engine::Dataset &dataset, const QList<GridCsvCo
         result.failure = GridCsvResult::Failure::CannotCreate;
         return result;
     }
+    if (!entry.destination.isEmpty() && entry.destination != path && !canCreate(entry.destination)) {
+        result.failure = GridCsvResult::Failure::CannotCreate;
+        return result;
+    }
     try {
+        if (!entry.caption.isEmpty())
+            engine::RecordProgramEntry(engine::Database::folderFor(dataset.databaseName()), QString(), entry.caption,
+                                       QDir::toNativeSeparators(QFileInfo(entry.destination).absoluteFilePath()));
         if (titleRow) {
             for (const auto &column : columns)
                 CsvFile::checkEncodable(column.title, 1, column.title);

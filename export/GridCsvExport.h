@@ -29,6 +29,15 @@ struct GridCsvResult
     QString detail;     // what went wrong, for Error
 };
 
+// The change-log entry of a grid export: 項目 the export's caption, 変更後
+// the file the user gets (the workbook, when the CSV is its work file). An
+// empty caption leaves none.
+struct GridExportEntry
+{
+    QString caption;
+    QString destination;
+};
+
 // The work-file export of a grid: every row from the first, each value the
 // text the grid shows, trimmed and quoted. The widget layer adds the progress
 // dialog and the messages.
@@ -39,8 +48,11 @@ public:
     // answering false cancels.
     using Progress = std::function<bool(int done, int total)>;
 
+    // The entry is committed to the change log of the register the dataset
+    // reads from once the file could be created, before any row is written;
+    // a file that cannot be created leaves none.
     static GridCsvResult run(engine::Dataset &dataset, const QList<GridCsvColumn> &columns, bool titleRow,
-                             const QString &path, const Progress &progress = {});
+                             const QString &path, const Progress &progress = {}, const GridExportEntry &entry = {});
 
     static QString titleLine(const QList<GridCsvColumn> &columns);
     // The line of the dataset's current row; line is the file line for messages.

@@ -32,7 +32,8 @@ int AssetListWorkbook::write(const QString &database, const QString &workbookPat
     }
     QTemporaryDir work;
     const QString csv = QDir(work.path()).filePath(QStringLiteral("TMP$$$.CSV"));
-    const GridCsvResult result = GridCsvExport::run(table, columns, true, csv);
+    const GridCsvResult result = GridCsvExport::run(table, columns, true, csv, {},
+                                                    {QStringLiteral("エクセル出力"), workbookPath});
     if (result.failure != GridCsvResult::Failure::None || result.count <= 0)
         throw CsvError(result.detail.isEmpty() ? QStringLiteral("ＣＳＶ出力中にエラーが発生しました。") : result.detail,
                        ErrorContext{{}, csv, 0, {}, {}});

@@ -148,7 +148,8 @@ int AssetListReport::writeWorkbook(const QString &dataDatabase, const ReportHead
     }
     QTemporaryDir work;
     const QString csv = QDir(work.path()).filePath(QStringLiteral("TMP$$$.CSV"));
-    const GridCsvResult result = GridCsvExport::run(query, columns, true, csv);
+    const GridCsvResult result = GridCsvExport::run(query, columns, true, csv, {},
+                                                    {QStringLiteral("エクセル出力"), workbookPath});
     if (result.failure != GridCsvResult::Failure::None || result.count <= 0)
         throw std::runtime_error(result.detail.isEmpty() ? "ＣＳＶ出力中にエラーが発生しました。"
                                                          : result.detail.toStdString());

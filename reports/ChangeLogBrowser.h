@@ -15,14 +15,16 @@ class ChangeLogBrowser
 public:
     explicit ChangeLogBrowser(QString dataFolder);
 
-    // Reads the entries the selection picks (refusing a bad selection) into
-    // the dataset, newest first; answers their number.
+    // Selects the entries the selection picks (refusing a bad selection) in
+    // the dataset, newest first, and answers their number; the dataset reads
+    // the rows as they are shown.
     int show(const ChangeLogSelection &selection);
     ChangeLogDataset &dataset() { return m_dataset; }
     const ChangeLogSelection &selection() const { return m_selection; }
 
-    // The distinct operations and users of the whole log, sorted, as the last
-    // show of every entry (an empty selection) found them.
+    // Reads the distinct operations and users of the whole log for the choices.
+    void loadChoices();
+    // As loadChoices last found them, sorted.
     QStringList operations() const { return m_operations; }
     QStringList users() const { return m_users; }
 

@@ -1,5 +1,8 @@
 #include "store/ChangeLog.h"
 
+#include "store/ChangeLogPager.h"
+#include "store/ChangeLogRepair.h"
+
 #include "engine/ChangeCapture.h"
 #include "engine/ChangeLogOperation.h"
 #include "engine/ChangeLogRecord.h"
@@ -22,6 +25,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace qpn::store {
@@ -59,17 +64,23 @@ void writeAnchorFile(const QString &dataFolder, const QString &firstHash)
         throw engine::EngineError(QStringLiteral("%1を書き込めません。").arg(QDir::toNativeSeparators(file.fileName())));
 }
 
-// Reads the log's rows in order, calling back with each as it is stored.
+// Reads the log's rows the condition selects in order, calling back with
+// each as it is stored.
 template<typename Visit>
-void readRows(const QString &dataFolder, Visit visit)
+void readRows(const QString &dataFolder, const ChangeLogCondition &condition, Visit visit)
 {
     try {
         const engine::DbHandle db(logPath(dataFolder), false, false);
         QStringList quoted;
         for (const QString &column : changelog::Columns())
             quoted << engine::QuoteId(column);
-        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2 ORDER BY \"No\"")
-                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName())));
+        engine::DbStatement rows(db.get(), QStringLiteral("SELECT %1 FROM %2%3 ORDER BY \"No\"")
+                                               .arg(quoted.join(u','), engine::QuoteId(changelog::TableName()),
+                                                    condition.sql.isEmpty() ? QString()
+                                                                            : QStringLiteral(" WHERE ") + condition.sql));
+        int parameter = 1;
+        for (const QVariant &value : condition.values)
+            rows.bind(parameter++, value);
         changelog::Record record;
         while (rows.step()) {
             record.number = rows.int64(0);
@@ -91,10 +102,21 @@ void readRows(const QString &dataFolder, Visit visit)
     }
 }
 
+// One entry as the walk of the chain meets it.
+struct ChainStep
+{
+    qint64 number = 0;
+    QByteArrayView hash; // as stored
+    qint64 brokenAt = 0; // where the chain breaks at this entry, 0 when in step
+    bool gap = false;    // the break is entries missing before this one
+    bool repair = false; // the entry records a repair of the log
+};
+
 // Walks the chain over the stored bytes, without building texts: the
 // canonical form of engine::changelog::CanonicalForm, hashed as it is read.
-// Calls back with each entry's number, stored hash and whether its number
-// and hash are in step with the entries before it.
+// Calls back with a ChainStep for each entry. Each entry is checked against
+// the one stored before it, so a gap or a changed entry breaks the chain at
+// that entry alone.
 template<typename Visit>
 void walkChain(const QString &dataFolder, Visit visit)
 {
@@ -124,6 +146,13 @@ void walkChain(const QString &dataFolder, Visit visit)
         }
         sha.addData(QByteArrayView("\n", 1));
     };
+    const QByteArray repairTable = changelog::TableName().toUtf8();
+    const QByteArray repairColumn = RepairColumn().toUtf8();
+    const auto columnIs = [&](int column, const QByteArray &text) {
+        return QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(rows, column)),
+                              sqlite3_column_bytes(rows, column))
+               == text;
+    };
     qint64 expected = 1;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
@@ -140,39 +169,14 @@ void walkChain(const QString &dataFolder, Visit visit)
         const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(rows, 11));
         const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
         const bool inStep = number == expected && storedHash == computed;
-        visit(number, storedHash, inStep);
+        // A gap breaks the chain at the first number missing.
+        visit(ChainStep{number, storedHash, inStep ? 0 : std::min(number, expected), number > expected,
+                        columnIs(6, repairTable) && columnIs(8, repairColumn)});
         previous = storedHash.toByteArray();
-        ++expected;
+        expected = number + 1;
     }
     if (rc != SQLITE_DONE)
         db.fail(rc);
-}
-
-bool keyHasAsset(const QString &key, int asset)
-{
-    const QString wanted = QStringLiteral("ID=%1").arg(asset);
-    const QStringList parts = key.split(u',');
-    return parts.contains(wanted);
-}
-
-bool matches(const changelog::Record &record, const QDateTime &time, const ChangeLogFilter &filter)
-{
-    const QDate day = time.toLocalTime().date();
-    if (filter.from && day < *filter.from)
-        return false;
-    if (filter.to && day > *filter.to)
-        return false;
-    if (filter.asset) {
-        const bool assetTable = record.table.compare(QLatin1String("daicyoA"), Qt::CaseInsensitive) == 0
-                                || record.table.compare(QLatin1String("daicyoB"), Qt::CaseInsensitive) == 0;
-        if (!assetTable || !keyHasAsset(record.key, *filter.asset))
-            return false;
-    }
-    if (!filter.operation.isEmpty() && record.operation != filter.operation)
-        return false;
-    if (!filter.user.isEmpty() && record.user != filter.user)
-        return false;
-    return true;
 }
 
 QString mismatchMessage(qint64 number)
@@ -192,12 +196,10 @@ std::vector<ChangeLogEntry> ReadChangeLog(const QString &dataFolder, const Chang
     std::vector<ChangeLogEntry> entries;
     if (!QFileInfo(logPath(dataFolder)).isFile())
         return entries;
-    readRows(dataFolder, [&](const changelog::Record &record) {
-        const QDateTime time = changelog::ParseTime(record.time);
-        if (!matches(record, time, filter))
-            return;
-        entries.push_back({record.number, time, record.user, record.computer, record.program, record.operation,
-                           record.table, record.key, record.column, record.before, record.after, record.hash});
+    readRows(dataFolder, ChangeLogCondition::of(filter), [&](const changelog::Record &record) {
+        entries.push_back({record.number, changelog::ParseTime(record.time), record.user, record.computer,
+                           record.program, record.operation, record.table, record.key, record.column, record.before,
+                           record.after, record.hash});
     });
     return entries;
 }
@@ -227,46 +229,67 @@ ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vect
         result.message = missingMessage(dataFolder);
         return result;
     }
-    std::optional<qint64> mismatch;
+    // Entries missing before the entry of a repair of the log are the damage
+    // that repair met: reported once, at the repair's entry. An entry that
+    // does not hold (the repair keeps readable entries as they were) and any
+    // other break are reported at their own number.
+    std::optional<qint64> unexplained;
+    qint64 pending = 0; // a break since the last repair, 0 for none
     std::map<qint64, QString> seen; // the anchored entries' stored hashes
     std::map<qint64, QString> wanted;
     for (const ChangeLogAnchor &anchor : anchors)
         wanted[anchor.number] = anchor.hash.toLower();
     QByteArray lastHash;
+    const auto breakAt = [](std::optional<qint64> &at, qint64 number) {
+        if (!at || number < *at)
+            at = number;
+    };
     try {
-        walkChain(dataFolder, [&](qint64 number, QByteArrayView hash, bool inStep) {
+        walkChain(dataFolder, [&](const ChainStep &step) {
             ++result.count;
-            if (!wanted.empty() && wanted.count(number))
-                seen[number] = QString::fromLatin1(hash);
-            lastHash = hash.toByteArray();
-            if (mismatch)
-                return;
-            // A number out of step is an entry removed or inserted before it.
-            if (!inStep) {
-                mismatch = result.count;
-                return;
-            }
+            if (!wanted.empty() && wanted.count(step.number))
+                seen[step.number] = QString::fromLatin1(step.hash);
+            lastHash = step.hash.toByteArray();
             // A log put in the place of the one the register started.
-            if (number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != hash)
-                mismatch = 1;
+            if (step.number == 1 && firstHash && !firstHash->isEmpty() && firstHash->toLatin1() != step.hash)
+                breakAt(unexplained, 1);
+            if (step.brokenAt > 0 && step.gap) {
+                if (pending == 0)
+                    pending = step.brokenAt;
+            } else if (step.brokenAt > 0) {
+                breakAt(unexplained, step.brokenAt);
+            } else if (step.repair) {
+                result.repairs.push_back(step.number);
+                pending = 0;
+            }
         });
     } catch (const engine::DbFailure &failure) {
         throw engine::MapFailure(failure, changelog::TableName(), dataFolder);
     }
+    if (pending > 0)
+        breakAt(unexplained, pending);
     result.lastHash = QString::fromLatin1(lastHash);
-    if (!mismatch && result.count == 0 && firstHash)
-        mismatch = 1; // emptied
+    if (result.count == 0 && firstHash)
+        breakAt(unexplained, 1); // emptied
     for (const auto &[number, hash] : wanted) {
         const auto found = seen.find(number);
-        if (found == seen.end() || found->second != hash) {
-            if (!mismatch || number < *mismatch)
-                mismatch = number;
-        }
+        if (found == seen.end() || found->second != hash)
+            breakAt(unexplained, number);
     }
+    // A break no repair recorded is named first: a known repair must not
+    // hide tampering after it.
+    std::optional<qint64> mismatch = unexplained;
+    if (!mismatch && !result.repairs.empty())
+        mismatch = result.repairs.front();
     result.firstMismatch = mismatch;
     result.ok = !mismatch;
-    result.message = mismatch ? mismatchMessage(*mismatch)
-                              : QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(result.count).arg(result.lastHash);
+    if (!mismatch) {
+        result.message = QStringLiteral("%1 件の変更履歴を確認しました。末尾 %2").arg(result.count).arg(result.lastHash);
+        return result;
+    }
+    result.message = mismatchMessage(*mismatch);
+    for (const qint64 number : result.repairs)
+        result.message += QStringLiteral("\n番号【%1】は変更履歴の修復の記録です。").arg(number);
     return result;
 }
 
@@ -294,14 +317,14 @@ ChangeLogStart StartChangeLog(const QString &dataFolder)
         start.created = true;
     }
     QString first;
-    readRows(folder, [&](const changelog::Record &record) {
+    readRows(folder, {}, [&](const changelog::Record &record) {
         if (first.isEmpty() && record.number == 1)
             first = record.hash;
     });
     if (first.isEmpty()) {
         RecordChangeLogEntry(folder, changelog::TableName(), changelog::StartColumn(),
                              QStringLiteral("変更履歴を開始しました。"));
-        readRows(folder, [&](const changelog::Record &record) {
+        readRows(folder, {}, [&](const changelog::Record &record) {
             if (first.isEmpty() && record.number == 1)
                 first = record.hash;
         });
@@ -314,6 +337,11 @@ void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const
                           const QString &after)
 {
     engine::RecordProgramEntry(dataFolder, table, column, after);
+}
+
+void RecordFileWritten(const QString &dataFolder, const QString &caption, const QString &destination)
+{
+    RecordChangeLogEntry(dataFolder, QString(), caption, QDir::toNativeSeparators(QFileInfo(destination).absoluteFilePath()));
 }
 
 } // namespace qpn::store

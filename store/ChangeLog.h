@@ -37,6 +37,9 @@ struct ChangeLogVerification
     qint64 count = 0;
     QString lastHash;
     std::optional<qint64> firstMismatch;
+    // The entries recording a repair of a damaged log, each reported as the
+    // break the damage left.
+    std::vector<qint64> repairs;
     QString message; // the user's message
 };
 
@@ -44,7 +47,9 @@ struct ChangeLogVerification
 std::vector<ChangeLogEntry> ReadChangeLog(const QString &dataFolder, const ChangeLogFilter &filter);
 // Recomputes the hash chain from the first entry, checks the first entry
 // against the anchor file beside the log and each given anchor against its
-// entry; names the first entry that does not hold.
+// entry; names the first entry that does not hold. A break a repair of the
+// log recorded is named at the repair's entry, and the chain after it is
+// checked as before.
 ChangeLogVerification VerifyChangeLog(const QString &dataFolder, const std::vector<ChangeLogAnchor> &anchors = {});
 
 // Reads "N:HASH" as given to `qpn log --anchor`; none when malformed.
@@ -69,5 +74,9 @@ ChangeLogStart StartChangeLog(const QString &dataFolder);
 // folder keeps no log.
 void RecordChangeLogEntry(const QString &dataFolder, const QString &table, const QString &column,
                           const QString &after);
+
+// Records a file the program writes for the user (a report's PDF, workbook
+// or pictures): 項目 the caption, 変更後 the file's full path.
+void RecordFileWritten(const QString &dataFolder, const QString &caption, const QString &destination);
 
 } // namespace qpn::store

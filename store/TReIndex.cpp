@@ -5,6 +5,7 @@
 #include "engine/EngineError.h"
 #include "engine/Maintenance.h"
 #include "engine/Session.h"
+#include "store/ChangeLogRepair.h"
 #include "store/RepairedAssets.h"
 
 #include <exception>
@@ -71,11 +72,14 @@ QList<TReIndex::Failure> TReIndex::Repair() const
     // closing entry are committed together once every step has run.
     const QString name = engine::ChangeLogOperation::current() ? QString() : QStringLiteral("データテーブルの修復");
     engine::ChangeLogOperation logged(name, engine::ChangeLogOperation::Kind::Bulk, Tables().join(QStringLiteral("、")));
+    QList<Failure> failures;
+    // The change log first: every later write, the opening entry included,
+    // appends to it, and appending to a damaged log fails.
+    attempt(failures, QStringLiteral("Rireki.DAT"), RepairStep, [&] { store::RepairChangeLog(m_dataFolder); });
     engine::Database data(engine::Session::defaultSession(), QStringLiteral("__repair"), m_dataFolder);
     engine::Transaction(data).commit();
     const RepairedAssets before = RepairedAssets::read(m_dataFolder);
 
-    QList<Failure> failures;
     for (const QString &table : Tables()) {
         // A table that could not be repaired is not optimised.
         if (attempt(failures, table, RepairStep, [&] { engine::RepairTable(m_dataFolder, table); }))

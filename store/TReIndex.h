@@ -6,7 +6,8 @@
 
 namespace qpn {
 
-// The repair of the tables that carry the register's bulk data: each table is
+// The repair of the tables that carry the register's bulk data, after the
+// change log's own repair (store/ChangeLogRepair): each table is
 // checked and its indexes rebuilt (a damaged file is replaced by one holding
 // every readable row, the damaged one kept beside it), then rewritten in key
 // order with the old file kept as a backup; last, daicyoB's primary key is

@@ -28,6 +28,7 @@
 #include "reports/forms/TIchiranhyouPrint.h"
 #include "reports/forms/TSyoukyakuShinkoku.h"
 #include "reports/forms/TshisanLabel.h"
+#include "store/ChangeLog.h"
 #include "store/SchemaMaker.h"
 #include "store/TReIndex.h"
 #include "store/forms/TConvData.h"
@@ -48,7 +49,10 @@ Program::Program()
       m_startUp(std::make_unique<StartUp>(*m_dm, *m_schemaMaker, *m_passChk, *m_main)),
       m_webview(std::make_unique<TWebview>()),
       m_online(std::make_unique<OnlineServices>(OnlineServices::forThisInstallation())),
-      m_updateCheck(std::make_unique<UpdateCheck>())
+      m_updateCheck(std::make_unique<UpdateCheck>()),
+      m_reportFiles([](const QString &caption, const QString &destination) {
+          store::RecordFileWritten(AppOptions().DataFolder, caption, destination);
+      })
 {
     // Forms of later modules (backup, reports) join here and register their
     // menu actions with setMenuAction.

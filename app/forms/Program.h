@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/ShownNotices.h"
+#include "platform/report/ReportFileRecorder.h"
 #include "reports/forms/ReportContext.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<TWebview> m_webview; // one document window for the whole process
     std::unique_ptr<OnlineServices> m_online;
     std::unique_ptr<UpdateCheck> m_updateCheck;
+    // Report files written from the preview go on the register's change log.
+    report::ScopedReportFileRecorder m_reportFiles;
 };
 
 } // namespace qpn

@@ -1,5 +1,7 @@
 #include "app/forms/TRireki.h"
 
+#include "app/forms/ChoiceBox.h"
+
 #include "engine/ChangeLogOperation.h"
 #include "export/forms/TLibXGrid.h"
 #include "lib/Dialogs.h"
@@ -10,8 +12,6 @@
 #include "reports/forms/ReportRunner.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,11 +31,11 @@ Widget *named(Widget *widget, const char *name)
     return widget;
 }
 
-QComboBox *choiceBox(const char *name, QWidget *parent)
+ChoiceBox *choiceBox(const char *name, QWidget *parent)
 {
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true);
+    auto *box = named(new ChoiceBox(parent), name);
     box->setMinimumWidth(140);
+    box->addItem(QString()); // any
     return box;
 }
 
@@ -62,6 +62,11 @@ TRireki::TRireki(ReportContext context, QWidget *parent)
     EditAsset->setAlignment(Qt::AlignRight);
     ComboOperation = choiceBox("ComboOperation", this);
     ComboUser = choiceBox("ComboUser", this);
+    // The operations and users of the whole log are read when a list is
+    // first opened, not with the window: at a million entries that read
+    // takes a second, the window's first page a few milliseconds.
+    for (ChoiceBox *box : {ComboOperation, ComboUser})
+        box->setFiller([this] { Guarded([this] { fillChoices(); }); });
     ButtonShow = named(new QPushButton(QStringLiteral("表　示"), this), "ButtonShow");
     ButtonVerify = named(new QPushButton(QStringLiteral("検証"), this), "ButtonVerify");
     ButtonCsv = named(new QPushButton(QStringLiteral("ＣＳＶ出力"), this), "ButtonCsv");
@@ -118,11 +123,8 @@ TRireki::TRireki(ReportContext context, QWidget *parent)
     DBGrid1->setDataset(m_browser.dataset());
     for (int c = 0; c < DBGrid1->model()->columnCount() && c < int(std::size(ColumnWidths)); ++c)
         DBGrid1->setColumnWidth(c, ColumnWidths[c]);
-    // The whole log first; its operations and users fill the choices.
-    Guarded([this] {
-        LabelCount->setText(QStringLiteral("%1 件").arg(m_browser.show({})));
-        fillChoices();
-    });
+    // The whole log first, read as the grid shows it.
+    Guarded([this] { LabelCount->setText(QStringLiteral("%1 件").arg(m_browser.show({}))); });
 }
 
 TRireki::~TRireki() = default;
@@ -146,10 +148,14 @@ ChangeLogSelection TRireki::typedSelection() const
 
 void TRireki::fillChoices()
 {
+    m_browser.loadChoices();
     for (auto [box, values] : {std::pair{ComboOperation, m_browser.operations()}, std::pair{ComboUser, m_browser.users()}}) {
+        const QString typed = box->currentText();
+        box->setFiller({});
         box->clear();
         box->addItem(QString()); // any
         box->addItems(values);
+        box->setEditText(typed);
     }
 }
 
@@ -172,9 +178,9 @@ void TRireki::ButtonCsvClick()
                                                          QStringLiteral("CSV|*.CSV"));
     if (path.isEmpty())
         return;
-    if (!recordExport(QStringLiteral("ＣＳＶ出力"), path))
-        return;
-    // The grid's own export, written to the chosen file instead of its work file.
+    // The grid's own export (which records itself in the log), written to the
+    // chosen file instead of its work file.
+    const engine::ChangeLogOperation operation(windowTitle());
     const QString workFile = DBGrid1->settings().ExportFileName;
     DBGrid1->settings().ExportFileName = path;
     DBGrid1->CopyCsvFile();
@@ -183,18 +189,8 @@ void TRireki::ButtonCsvClick()
 
 void TRireki::ButtonExcelClick()
 {
-    if (recordExport(QStringLiteral("エクセル出力"), DBGrid1->workbookPath()))
-        DBGrid1->CopyExcel();
-}
-
-bool TRireki::recordExport(const QString &caption, const QString &path)
-{
-    // A file export is on the record before the file is written.
-    return Guarded([&] {
-        const engine::ChangeLogOperation operation(windowTitle());
-        store::RecordChangeLogEntry(m_context.dataDatabase, QString(), caption,
-                                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    });
+    const engine::ChangeLogOperation operation(windowTitle());
+    DBGrid1->CopyExcel();
 }
 
 void TRireki::ButtonPrintClick()

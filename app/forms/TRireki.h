@@ -5,13 +5,13 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace qpn {
 
+class ChoiceBox;
 class TLibXGrid;
 
 // 変更履歴: the change log in a grid, newest first, with the period,
@@ -29,7 +29,7 @@ public:
     static void Execute(const ReportContext &context, QWidget *parent = nullptr);
 
     QLineEdit *EditFrom, *EditTo, *EditAsset;
-    QComboBox *ComboOperation, *ComboUser;
+    ChoiceBox *ComboOperation, *ComboUser; // lists filled when first opened
     QPushButton *ButtonShow, *ButtonVerify, *ButtonCsv, *ButtonExcel, *ButtonPrint, *ButtonClose;
     QLabel *LabelCount;
     TLibXGrid *DBGrid1;
@@ -42,8 +42,8 @@ public:
 
 private:
     ChangeLogSelection typedSelection() const;
+    // The operations and users of the whole log into both lists.
     void fillChoices();
-    bool recordExport(const QString &caption, const QString &path);
 
     ReportContext m_context;
     ChangeLogBrowser m_browser;

@@ -1,7 +1,8 @@
-// Builds a register whose change log holds ENTRIES entries (default 200000,
+// Builds a register whose change log holds ENTRIES entries (default 1000000,
 // spread over a year, chained with the log's own hash), then times what the
-// viewer 変更履歴 and the report do with it: the whole log read newest first
-// (the viewer's opening), one asset's entries, the verification, and the
+// viewer 変更履歴 and the report do with it: the viewer's opening (the count
+// and the rows of the first screen, newest first), its choices, the oldest
+// screen, one asset's and one user's entries, the verification, and the
 // report of one month laid out and written to PDF.
 //
 //   qpn_bench_changelog_viewer [ENTRIES] [FOLDER]      (default: a temporary folder)
@@ -103,7 +104,7 @@ void timed(const char *what, Work &&work)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const int entries = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir temporary;
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     const QString data = QDir(base).filePath(QStringLiteral("QPNdata"));
@@ -118,15 +119,43 @@ int main(int argc, char **argv)
     std::printf("%-44s %7s %7s\n", "step", "wall s", "CPU s");
 
     ChangeLogBrowser browser(data);
-    timed("viewer: the whole log, newest first", [&] { return QStringLiteral("%1 rows").arg(browser.show({})); });
-    timed("viewer: one asset's entries", [&] {
+    // What the grid asks for its first screen: every column of 40 rows.
+    const auto firstScreen = [&](int from) {
+        QString last;
+        for (int row = from; row < from + 40 && row < browser.dataset().recordCount(); ++row)
+            for (int column = 0; column < browser.dataset().fieldCount(); ++column)
+                last = browser.dataset().valueAt(row, column).toString();
+        return last;
+    };
+    timed("viewer opening: count and first screen", [&] {
+        const int rows = browser.show({});
+        firstScreen(0);
+        return QStringLiteral("%1 rows").arg(rows);
+    });
+    timed("viewer: choices (operations, users)", [&] {
+        browser.loadChoices();
+        return QStringLiteral("%1 operations, %2 users").arg(browser.operations().size()).arg(browser.users().size());
+    });
+    timed("viewer: scrolled to the oldest screen", [&] {
+        return firstScreen(browser.dataset().recordCount() - 40).left(20);
+    });
+    timed("viewer: one asset's entries, first screen", [&] {
         ChangeLogSelection selection;
         selection.asset = QStringLiteral("123");
-        return QStringLiteral("%1 rows").arg(browser.show(selection));
+        const int rows = browser.show(selection);
+        firstScreen(0);
+        return QStringLiteral("%1 rows").arg(rows);
+    });
+    timed("viewer: one user's entries, first screen", [&] {
+        ChangeLogSelection selection;
+        selection.user = QStringLiteral("sato");
+        const int rows = browser.show(selection);
+        firstScreen(0);
+        return QStringLiteral("%1 rows").arg(rows);
     });
     timed("viewer: 検証 (the whole chain)", [&] { return browser.verify().message.left(20); });
-    const std::vector<store::ChangeLogEntry> none;
-    browser.dataset().setEntries(none);
+    browser.dataset().clear();
+    std::printf("peak memory of the generation and the viewer %ld MB\n", peakKb() / 1024);
     timed("report: one month, layout and PDF", [&] {
         ChangeLogSelection selection;
         selection.from = QStringLiteral("2025/06/01");
@@ -138,6 +167,6 @@ int main(int argc, char **argv)
         report::ReportFiles::writePdf(document, pdf);
         return QStringLiteral("%1 pages").arg(document.pageCount());
     });
-    std::printf("peak memory %ld MB\n", peakKb() / 1024);
+    std::printf("peak memory with the report %ld MB\n", peakKb() / 1024);
     return 0;
 }

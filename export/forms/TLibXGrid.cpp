@@ -206,6 +206,11 @@ QString TLibXGrid::workbookPath() const
 
 int TLibXGrid::CopyCsvFile()
 {
+    return writeCsv({QStringLiteral("ＣＳＶ出力"), m_settings.ExportFileName});
+}
+
+int TLibXGrid::writeCsv(const GridExportEntry &entry)
+{
     CopyCsvDialog dialog(QStringLiteral("準備中"), true, this);
     QWidget *form = window();
     form->setEnabled(false);
@@ -233,7 +238,8 @@ int TLibXGrid::CopyCsvFile()
                                      dialog.setLabel(QStringLiteral("%1 / %2").arg(done).arg(total));
                                  QCoreApplication::processEvents();
                                  return !dialog.cancelled();
-                             })
+                             },
+                             entry)
         : GridCsvResult{0, GridCsvResult::Failure::NoData, QString()};
     if (m_model)
         m_model->setUpdatesSuspended(false);
@@ -253,10 +259,10 @@ int TLibXGrid::CopyCsvFile()
 
 bool TLibXGrid::CopyExcel()
 {
-    const int lines = CopyCsvFile();
+    const QString path = workbookPath();
+    const int lines = writeCsv({QStringLiteral("エクセル出力"), path});
     if (lines <= 0)
         return false;
-    const QString path = workbookPath();
     {
         CopyCsvDialog dialog(QStringLiteral("Excel 読み込み中"), false, this);
         dialog.setMaximum(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportSettings.h"
+#include "export/GridCsvExport.h"
 #include "platform/forms/DatasetModel.h"
 
 #include <QTableView>
@@ -34,6 +35,8 @@ public:
     const ExportSettings &settings() const { return m_settings; }
 
     // Lines written (title included), 0 when nothing was written, negative when cancelled.
+    // Each export leaves one entry in the register's change log, naming the
+    // file the user gets, before its rows are written.
     int CopyCsvFile();
     // True when the workbook was written and handed to the spreadsheet program.
     bool CopyExcel();
@@ -52,6 +55,7 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    int writeCsv(const GridExportEntry &entry);
     void followDataset(int row);
     void fail(const QString &message) const;
     void updateFrozen();

@@ -1,5 +1,6 @@
 #include "platform/report/ReportFiles.h"
 
+#include "platform/report/ReportFileRecorder.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ void ReportFiles::writePdf(const ReportDocument &document, const QString &path, 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw writeError(path);
+    RecordReportFile(QStringLiteral("PDF出力"), path);
     {
         QPdfWriter writer(&file);
         writer.setResolution(PdfDpi);
@@ -75,6 +77,7 @@ void ReportFiles::writePng(const ReportDocument &document, const QString &folder
     QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".pages-XXXXXX")));
     if (!work.isValid())
         throw writeError(folder);
+    RecordReportFile(QStringLiteral("PNG出力"), folder);
     const double dotsPerMm = dpi / 25.4;
     QStringList names;
     for (int index = 0; index < document.pageCount(); ++index) {

@@ -1,5 +1,6 @@
 #include "platform/report/ReportWorkbook.h"
 
+#include "platform/report/ReportFileRecorder.h"
 #include "platform/report/ReportFonts.h"
 
 #include <QDir>
@@ -216,6 +217,18 @@ void ReportWorkbook::write(const ReportDocument &document, const QString &path, 
 {
     // Written beside the target and moved over it at the end, so a failure leaves nothing behind.
     const QString partial = path + QStringLiteral(".part");
+    // A destination that cannot be created is not recorded as written.
+    {
+        QFile probe(partial);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw writeError(path);
+    }
+    try {
+        RecordReportFile(QStringLiteral("エクセル出力"), path);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
     lxw_workbook_options options{};
     options.tmpdir = nullptr;
     lxw_workbook *workbook = workbook_new_opt(partial.toUtf8().constData(), &options);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # qpn report change-log: the log of a register to PDF, workbook and pictures,
-# selected by local days, with the whole log's count and last hash; the
-# refusals of a bad period (2) and of a missing register (1, no file left).
+# selected by local days, with the whole log's count and last hash, each file
+# on the record before it is written; the refusals of a bad period (2) and of
+# a missing register (1, no file left).
 qpn=$1
 . "$(dirname "$0")/testlib.sh"
 
@@ -35,16 +36,19 @@ grep -q "$count 件の変更履歴を確認しました。" "$root/all.txt" || f
 grep -q "印刷した記録の件数 *$count 件" "$root/all.txt" || fail "printed count"
 pdfinfo "$root/all.pdf" | grep -q "842.* x 595.* pts" || fail "A4 landscape"
 
-# A period after today selects nothing; the whole log's count and hash still print.
+# A period after today selects nothing; the whole log's count and hash still
+# print (the entry of the PDF above among them).
+last=$("$qpn" --base "$base" log | tail -n 1 | awk -F, '{print $NF}')
 "$qpn" --base "$base" report change-log --from 2099/01/01 --pdf "$root/none-selected.pdf" >/dev/null || fail "empty period"
 text "$root/none-selected.pdf" > "$root/none.txt"
 grep -q "印刷した記録の件数 *0 *件" "$root/none.txt" || fail "nothing printed"
-grep -q "変更履歴全体の件数 *$count 件" "$root/none.txt" || fail "whole count"
+grep -q "変更履歴全体の件数 *$((count + 1)) 件" "$root/none.txt" || fail "whole count"
 grep -q "$last" "$root/none.txt" || fail "last hash"
 grep -q "条件：期間 2099/01/01" "$root/none.txt" || fail "period shown"
 "$qpn" --base "$base" report change-log --from "$today" --to "$today" --pdf "$root/today.pdf" >/dev/null || fail "today"
 text "$root/today.pdf" > "$root/today.txt"
-grep -q "印刷した記録の件数 *$count 件" "$root/today.txt" || fail "today holds every entry"
+# Each file written before it is on the record: the two PDFs above.
+grep -q "印刷した記録の件数 *$((count + 2)) 件" "$root/today.txt" || fail "today holds every entry"
 
 "$qpn" --base "$base" report change-log --xlsx "$root/log.xlsx" >/dev/null || fail "workbook"
 unzip -p "$root/log.xlsx" xl/sharedStrings.xml | grep -q "$last" || fail "workbook holds the last hash"
@@ -59,7 +63,13 @@ for bad in "--from 2025/02/30" "--to 25/04/01" "--from 2025/05/01 --to 2025/04/3
 done
 grep -q "期間の終わりが始まりより前になっています。" "$root/err.txt" || fail "the reversed period's message"
 
-# Printing writes nothing to the log.
-check "the log after printing" "$count" "$(($("$qpn" --base "$base" log | wc -l) - 1))"
+# Each file written leaves one entry naming it; a refused command none.
+"$qpn" --base "$base" log | tail -n +$((count + 2)) | cut -d, -f5,8,10 > "$root/files.csv"
+check "the entries of the files written" "qpn report,PDF出力,$root/all.pdf
+qpn report,PDF出力,$root/none-selected.pdf
+qpn report,PDF出力,$root/today.pdf
+qpn report,エクセル出力,$root/log.xlsx
+qpn report,PNG出力,$root/pages" "$(cat "$root/files.csv")"
+"$qpn" --base "$base" log --verify >/dev/null || fail "the chain after the files"
 
 [ "$failures" -eq 0 ]

@@ -1,4 +1,6 @@
 #include "app/forms/TRireki.h"
+
+#include "app/forms/ChoiceBox.h"
 #include "engine/ChangeLogRecord.h"
 #include "engine/DbHandle.h"
 #include "export/CsvFile.h"
@@ -130,8 +132,12 @@ TEST_F(TRirekiTest, ShowsEveryEntryNewestFirstAndSelectsByPeriodNumberOperationA
     EXPECT_EQ(form.DBGrid1->datasetModel()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("ハッシュ"));
     EXPECT_EQ(form.DBGrid1->datasetModel()->cellText(0, 1), QStringLiteral("2025/06/02 00:00:00"));
     EXPECT_EQ(form.DBGrid1->datasetModel()->cellText(0, 10), store::ReadChangeLog(data(), {}).back().hash);
-    for (const auto &[box, wanted] : {std::pair{form.ComboOperation, QStringList{"一括更新計算", "初期設定", "資産登録"}},
-                                      std::pair{form.ComboUser, QStringList{"sato", "tanaka"}}}) {
+    // The lists are read when one is first opened; both are filled then.
+    EXPECT_EQ(form.ComboUser->count(), 1);
+    form.ComboOperation->showPopup();
+    form.ComboOperation->hidePopup();
+    for (const auto &[box, wanted] : {std::pair{static_cast<QComboBox *>(form.ComboOperation), QStringList{"一括更新計算", "初期設定", "資産登録"}},
+                                      std::pair{static_cast<QComboBox *>(form.ComboUser), QStringList{"sato", "tanaka"}}}) {
         QStringList offered;
         for (int i = 0; i < box->count(); ++i)
             offered << box->itemText(i);

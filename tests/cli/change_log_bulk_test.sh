@@ -18,8 +18,13 @@ run_logged() {
     n=$("$qpn" --base "$reg" log | wc -l)
     "$qpn" --base "$reg" "$@" >/dev/null 2>"$root/stderr"
     status=$?
-    "$qpn" --base "$reg" log | tail -n +$((n + 1)) | cut -d, -f5- | sed 's/,[0-9a-f]\{64\}$//' >"$root/added"
+    "$qpn" --base "$reg" log | tail -n +$((n + 1)) | cut -d, -f5- | sed 's/,[0-9a-f]\{64\}$//' >"$root/all"
+    # Files the command wrote are on the record too, each on its own entry;
+    # the run's entries are the rest.
+    grep -E '^[^,]*,,,[^,]*出力,' "$root/all" >"$root/files"
+    grep -vE '^[^,]*,,,[^,]*出力,' "$root/all" >"$root/added"
 }
+files() { wc -l <"$root/files" | tr -d ' '; }
 # Its first and last entry, and how many it added.
 first() { head -1 "$root/added"; }
 last() { tail -1 "$root/added"; }
@@ -70,6 +75,7 @@ check "refresh: one entry per asset" 12 "$(grep -c '^qpn report,daicyoA,ID=[0-9]
 check "refresh: closing" "qpn report,,,終了,,12 件の資産の所在地を更新しました。" "$(last)"
 run_logged report asset-list --style 6 --pdf "$root/style6.pdf"
 check "refresh again: entries" 0 "$(count)"
+check "refresh again: the PDF on the record" "qpn report,,,PDF出力,,$root/style6.pdf" "$(cat "$root/files")"
 
 # Filing a year: the kept rows counted per municipality, not listed.
 "$qpn" --base "$reg" sql "UPDATE daicyoA SET kamoku_ID = 250" || fail "declared accounts"
@@ -89,6 +95,7 @@ qpn report,Sinkoku,\"年度=2025,市町村コード=131016\",Sinkoku,0 行,$chiy
 last | grep -q "^qpn report,,,終了,,全資産用 $rows 行、増加資産用 0 行、減少資産用 0 行、前年度 [0-9]* 行$" ||
     fail "filing: closing: $(last)"
 check "filing: entries" 4 "$(count)"
+check "filing: the CSV on the record" "qpn report,,,ＣＳＶ出力,,$root/2025.csv" "$(cat "$root/files")"
 # Filed again after a change: the rows it had before on the left.
 "$qpn" --base "$reg" sql "UPDATE daicyoA SET bumon_ID = 1 WHERE ID = 12" || fail "move an asset"
 run_logged report depreciable-assets --year 2025 --csv "$root/2025.csv" --file

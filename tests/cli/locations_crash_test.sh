@@ -40,7 +40,8 @@ while [ "$k" -le "$total" ]; do
     fi
     "$qpn" --base "$root/work" log --verify >/dev/null 2>"$root/err" ||
         fail "killed at step $k: the change log: $(cat "$root/err")"
-    "$qpn" --base "$root/work" log | tail -n +$((logged + 1)) | cut -d, -f8 >"$root/added"
+    # The PDF's own entry (a file export) is not part of the refresh.
+    "$qpn" --base "$root/work" log | tail -n +$((logged + 1)) | cut -d, -f8 | grep -v '出力$' >"$root/added"
     if cmp -s "$root/now.A" "$root/after.A"; then
         check "killed at step $k: the run's entries" "開始 120 終了" \
             "$(head -1 "$root/added") $(grep -c kyoten_ID "$root/added") $(tail -1 "$root/added")"

@@ -17,6 +17,7 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -146,12 +147,16 @@ void ChangeCapture::transactionEnded()
     m_extra.clear();
     m_savepoints.clear();
     m_statements.clear();
+    m_tallyOf.clear();
+    m_insertedYearRows.clear();
+    m_insertedSorted = true;
     m_tampered = false;
     m_target = -1;
 }
 
 void ChangeCapture::savepointTaken()
 {
+    closeTallies();
     m_savepoints.push_back(m_events.size());
 }
 
@@ -167,10 +172,12 @@ void ChangeCapture::savepointRolledBack()
         return;
     m_events.resize(std::min(m_events.size(), m_savepoints.back()));
     m_savepoints.pop_back();
+    closeTallies();
 }
 
 void ChangeCapture::statementStarted()
 {
+    closeTallies();
     m_statements.push_back(m_events.size());
 }
 
@@ -180,7 +187,11 @@ void ChangeCapture::statementFinished(const QString &text)
         return;
     const size_t start = std::min(m_statements.back(), m_events.size());
     m_statements.pop_back();
-    if (m_events.size() - start <= ListedStatementRows)
+    closeTallies();
+    size_t changed = 0;
+    for (size_t i = start; i < m_events.size(); ++i)
+        changed += size_t(m_events[i].rows);
+    if (changed <= ListedStatementRows)
         return;
     std::vector<std::pair<QString, qint64>> perTable;
     for (size_t i = start; i < m_events.size(); ++i) {
@@ -188,9 +199,9 @@ void ChangeCapture::statementFinished(const QString &text)
                                                      : m_events[i].tableNames;
         auto found = std::find_if(perTable.begin(), perTable.end(), [&](const auto &p) { return p.first == name; });
         if (found == perTable.end())
-            perTable.emplace_back(name, 1);
+            perTable.emplace_back(name, m_events[i].rows);
         else
-            ++found->second;
+            found->second += m_events[i].rows;
     }
     QStringList names;
     QStringList counts;
@@ -288,20 +299,17 @@ void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qin
     }
     const TableInfo &info = m_tables[size_t(table)];
     const ChangeLogOperation *operation = ChangeLogOperation::current();
+    // Year rows that are only counted are tallied per asset.
+    if (info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows()) {
+        tallyYearRow(db, op, table, oldRowId, newRowId);
+        return;
+    }
     Event event;
     event.table = table;
     event.op = op;
     event.oldRowId = oldRowId;
     event.newRowId = newRowId;
-    // Year rows that are only counted keep their asset's number alone.
-    event.idOnly = info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows();
     const auto read = [&](auto getter, std::vector<QVariant> &values) {
-        if (event.idOnly) {
-            sqlite3_value *value = nullptr;
-            getter(db, info.idColumn, &value);
-            values.push_back(value ? storageOf(value) : QVariant());
-            return;
-        }
         values.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
             sqlite3_value *value = nullptr;
@@ -314,6 +322,66 @@ void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qin
     if (op != SQLITE_DELETE)
         read(sqlite3_preupdate_new, event.after);
     m_events.push_back(std::move(event));
+}
+
+void ChangeCapture::tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId)
+{
+    const TableInfo &info = m_tables[size_t(table)];
+    sqlite3_value *value = nullptr;
+    (op == SQLITE_DELETE ? sqlite3_preupdate_old : sqlite3_preupdate_new)(db, info.idColumn, &value);
+    const QVariant id = value ? storageOf(value) : QVariant();
+    const AssetKey asset = assetKeyOf(id);
+    const auto key = std::make_tuple(table, asset.blank, asset.id);
+    auto found = m_tallyOf.find(key);
+    if (found == m_tallyOf.end()) {
+        Event tally;
+        tally.table = table;
+        tally.op = SQLITE_UPDATE;
+        tally.idOnly = true;
+        tally.tally = true;
+        tally.rows = 0;
+        tally.after.push_back(id);
+        m_events.push_back(std::move(tally));
+        found = m_tallyOf.emplace(key, m_events.size() - 1).first;
+    }
+    Event &tally = m_events[found->second];
+    ++tally.rows;
+    // A row added and removed again within the transaction leaves nothing;
+    // a row added and then changed is still only added.
+    const auto wasInserted = [&](qint64 rowId) {
+        if (!m_insertedSorted) {
+            std::sort(m_insertedYearRows.begin(), m_insertedYearRows.end());
+            m_insertedSorted = true;
+        }
+        return std::binary_search(m_insertedYearRows.begin(), m_insertedYearRows.end(), rowId);
+    };
+    switch (op) {
+    case SQLITE_INSERT:
+        ++tally.inserted;
+        if (!m_insertedYearRows.empty() && newRowId < m_insertedYearRows.back())
+            m_insertedSorted = false;
+        m_insertedYearRows.push_back(newRowId);
+        break;
+    case SQLITE_DELETE:
+        if (wasInserted(oldRowId)) {
+            --tally.inserted;
+            m_insertedYearRows.erase(
+                std::lower_bound(m_insertedYearRows.begin(), m_insertedYearRows.end(), oldRowId));
+        } else {
+            ++tally.deleted;
+        }
+        break;
+    default:
+        if (!wasInserted(oldRowId))
+            ++tally.updated;
+        else if (newRowId != oldRowId) {
+            m_insertedYearRows.erase(
+                std::lower_bound(m_insertedYearRows.begin(), m_insertedYearRows.end(), oldRowId));
+            m_insertedYearRows.insert(
+                std::lower_bound(m_insertedYearRows.begin(), m_insertedYearRows.end(), newRowId), newRowId);
+        }
+        break;
+    }
 }
 
 bool ChangeCapture::pending() const
@@ -372,6 +440,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         bool existsAfter = false;
         bool idOnly = false;
         qint64 rowId = 0;
+        const Event *tally = nullptr;
     };
     std::vector<Net> nets;
     struct RowHash
@@ -388,6 +457,17 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         if (event.table < 0) {
             Net net;
             net.event = e;
+            nets.push_back(std::move(net));
+            continue;
+        }
+        if (event.tally) {
+            Net net;
+            net.table = event.table;
+            net.existedBefore = true;
+            net.existsAfter = true;
+            net.idOnly = true;
+            net.after = event.after;
+            net.tally = &event;
             nets.push_back(std::move(net));
             continue;
         }
@@ -438,6 +518,8 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         QVariant id;
         qint64 inserted = 0;
         qint64 deleted = 0;
+        qint64 updated = 0;
+        bool listed = false; // a row of its own, not only tallied
         bool counted = false;
         bool written = false;
     };
@@ -452,12 +534,24 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             YearRows &rows = yearRows[assetKeyOf(id)];
             rows.id = id;
             rows.table = net.table;
-            rows.inserted += net.existedBefore ? 0 : 1;
-            rows.deleted += net.existsAfter ? 0 : 1;
+            if (net.tally) {
+                rows.inserted += net.tally->inserted;
+                rows.deleted += net.tally->deleted;
+                rows.updated += net.tally->updated;
+            } else {
+                rows.listed = true;
+                rows.inserted += net.existedBefore ? 0 : 1;
+                rows.deleted += net.existsAfter ? 0 : 1;
+            }
         } else if (info.isAsset) {
             assetChanged.insert(assetKeyOf(netId(net)));
         }
     }
+    // Tallies of rows that were only added and removed again.
+    std::erase_if(yearRows, [](const auto &entry) {
+        const YearRows &rows = entry.second;
+        return !rows.listed && rows.inserted == 0 && rows.deleted == 0 && rows.updated == 0;
+    });
     for (auto &[id, rows] : yearRows)
         rows.counted = countYearRows || assetChanged.contains(id);
 
@@ -502,6 +596,8 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
                                    return found == yearRows.end() || !found->second.counted ? nullptr : &found->second;
                                }()
                              : nullptr;
+        if (net.tally && !rows)
+            continue;
         if (isYearRow && rows) {
             // Counted with the asset's own entry when its row changed too.
             if (rows->written || assetChanged.contains(assetKeyOf(rows->id)))
@@ -632,13 +728,16 @@ void ChangeCapture::writeEntries()
         DbStatement insert(m_connection.db(), QStringLiteral("INSERT INTO %1(%2) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)")
                                                    .arg(table, quoted.join(u',')));
         const QString time = changelog::TimeText(QDateTime::currentDateTimeUtc());
-        const QString operationName = operation ? operation->name() : changelog::CurrentProgram();
+        const QString program = changelog::CurrentProgram();
+        const QString operationName = operation ? operation->name() : program;
+        const QString user = changelog::CurrentUser();
+        const QString computer = changelog::CurrentComputer();
         for (changelog::Record &record : records) {
             record.number = ++number;
             record.time = time;
-            record.user = changelog::CurrentUser();
-            record.computer = changelog::CurrentComputer();
-            record.program = changelog::CurrentProgram();
+            record.user = user;
+            record.computer = computer;
+            record.program = program;
             record.operation = operationName;
             record.hash = changelog::ComputeHash(previous, record);
             previous = record.hash;

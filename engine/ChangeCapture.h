@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 struct sqlite3;
@@ -108,11 +109,22 @@ private:
         QString statement;
         QString counts;
         QString tableNames;
+        // A tally of one asset's counted year rows (after holds its number)
+        // instead of one event per row.
+        bool tally = false;
+        qint64 rows = 1; // rows this event stands for
+        qint64 inserted = 0;
+        qint64 deleted = 0;
+        qint64 updated = 0;
     };
 
     int tableFor(const char *schemaName, const char *tableName);
     void capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
     std::vector<changelog::Record> buildRecords();
+    void tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
+    // Tallies only grow while no savepoint or statement boundary lies
+    // between them and the end, so rolling back drops what they collected.
+    void closeTallies() { m_tallyOf.clear(); }
     std::unique_ptr<DbStatement> yearRowCounter(const TableInfo &info) const;
 
     FolderConnection &m_connection;
@@ -122,6 +134,9 @@ private:
     std::vector<changelog::Record> m_extra;
     std::vector<size_t> m_savepoints;
     std::vector<size_t> m_statements;
+    std::map<std::tuple<int, bool, qint64>, size_t> m_tallyOf; // (table, blank, asset number) -> event
+    std::vector<qint64> m_insertedYearRows;             // row ids the transaction added, to net out
+    bool m_insertedSorted = true;
     bool m_paused = false;
     bool m_tampered = false;
     int m_target = -1; // -1 unknown, 0 no log, 1 a log

@@ -290,6 +290,54 @@ TEST(ChangeLog, BulkRunOpensWithItsFirstCommitAndClosesWithItsLast)
     }
 }
 
+// A batch run counts year rows per asset: what a rolled-back savepoint wrote
+// is not counted, and a row added and removed again leaves no entry.
+TEST(ChangeLog, BulkRunCountsYearRowsThroughSavepoints)
+{
+    const RegisterFolder folder;
+    MakeRegister(folder);
+    appendYearRow(folder.data(), 6, 1);
+    const size_t before = allEntries(folder).size();
+    {
+        ChangeLogOperation run(QStringLiteral("一括更新計算"), ChangeLogOperation::Kind::Bulk, QString());
+        engine::Database database(engine::Session::defaultSession(), QStringLiteral("TALLYTEST"), folder.data());
+        const auto yearRow = [](int id, int sub) {
+            sql(QStringLiteral("TALLYTEST"),
+                QStringLiteral("INSERT INTO daicyoB (ID, Sub, Nendo) VALUES (%1, %2, 2024)").arg(id).arg(sub));
+        };
+        {
+            engine::Transaction transaction(database);
+            {
+                engine::Savepoint kept(database);
+                yearRow(3, 1);
+                yearRow(3, 2);
+                kept.release();
+            }
+            {
+                engine::Savepoint failed(database); // taken back with what it counted
+                yearRow(3, 3);
+                yearRow(7, 1);
+            }
+            yearRow(4, 1);
+            sql(QStringLiteral("TALLYTEST"), QStringLiteral("DELETE FROM daicyoB WHERE ID=4"));
+            yearRow(5, 1);
+            sql(QStringLiteral("TALLYTEST"), QStringLiteral("UPDATE daicyoB SET Nendo=2025 WHERE ID=5"));
+            sql(QStringLiteral("TALLYTEST"), QStringLiteral("DELETE FROM daicyoB WHERE ID=6"));
+            yearRow(3, 4);
+            transaction.commit();
+        }
+        run.finish(QStringLiteral("3 件"));
+    }
+    EXPECT_EQ(entriesSince(folder, before), (QStringList{
+                                                "||開始||",
+                                                "daicyoA|ID=3|daicyoB|0 行|3 行",
+                                                "daicyoA|ID=5|daicyoB|0 行|1 行",
+                                                "daicyoA|ID=6|daicyoB|1 行|0 行",
+                                                "||終了||3 件",
+                                            }));
+    EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
+}
+
 TEST(ChangeLog, StatementOverAThousandRowsIsOneEntry)
 {
     const RegisterFolder folder;

@@ -26,16 +26,20 @@ verified() {
 
 cp -a "$root/reg" "$root/ref"
 "$qpn" --base "$root/ref" repair >/dev/null 2>&1 || fail "reference repair failed"
-repair=$("$qpn" --base "$root/ref" log | tail -n 1 | cut -d, -f1)
+# The repair's entry comes first; the repair run's opening and closing follow it.
+repair=$("$qpn" --base "$root/ref" log | grep ',Rireki,,修復,,読めた最後の記録：番号 ' | tail -n 1 | cut -d, -f1)
+[ -n "$repair" ] || fail "no repair entry"
 check "the repair entry names the break" "変更履歴に不整合があります。番号【$repair】以降の記録が変更されています。" \
     "$(verified "$root/ref")"
-"$qpn" --base "$root/ref" log | tail -n 1 | grep -q ',Rireki,,修復,,読めた最後の記録：番号 ' || fail "no repair entry: $("$qpn" --base "$root/ref" log | tail -n 1)"
 
 rm -rf "$root/count" "$root/steps"
 cp -a "$root/reg" "$root/count"
 QPN_DURABLE_LOG=$root/steps LD_PRELOAD=$shim "$qpn" --base "$root/count" repair >/dev/null 2>&1
-# The log is repaired first; the steps after its last are the other tables'.
-total=$(grep -n 'Rireki' "$root/steps" | tail -n 1 | cut -d: -f1)
+# The log is repaired first, then the repair run's opening entry is written
+# to it: the steps up to the last that names the log before any other
+# table's are theirs.
+other=$(grep -n '^unlink' "$root/steps" | grep -v 'Rireki' | head -n 1 | cut -d: -f1)
+total=$(head -n "${other:-1}" "$root/steps" | grep -n 'Rireki' | tail -n 1 | cut -d: -f1)
 [ "${total:-0}" -ge 4 ] || fail "repair: only ${total:-0} durable steps of the log"
 k=1
 while [ "$k" -le "$total" ]; do

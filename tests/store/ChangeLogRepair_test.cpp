@@ -100,12 +100,16 @@ TEST(ChangeLogRepair, DamagedLogKeepsEveryReadableEntryAndRecordsTheBreakOnce)
         EXPECT_TRUE(QFile::exists(logFile(folder) + QStringLiteral(".damaged")));
 
         const std::vector<ChangeLogEntry> kept = store::ReadChangeLog(folder.data(), {});
-        ASSERT_GE(kept.size(), 2u);
-        const ChangeLogEntry &repair = kept.back();
-        const ChangeLogEntry &lastRead = kept[kept.size() - 2];
+        // The repair's entry, then the repair run's opening and closing entries.
+        ASSERT_GE(kept.size(), 4u);
+        const size_t repairAt = kept.size() - 3;
+        EXPECT_EQ(kept[repairAt + 1].column, QStringLiteral("開始"));
+        EXPECT_EQ(kept[repairAt + 2].column, QStringLiteral("終了"));
+        const ChangeLogEntry &repair = kept[repairAt];
+        const ChangeLogEntry &lastRead = kept[repairAt - 1];
         // Every entry kept is an entry of the log as it was, and some were lost.
-        EXPECT_LT(kept.size() - 1, original.size());
-        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+        EXPECT_LT(repairAt, original.size());
+        for (size_t i = 0; i < repairAt; ++i) {
             const ChangeLogEntry &entry = kept[i];
             ASSERT_LE(entry.number, qint64(original.size()));
             EXPECT_EQ(entry.hash, original[size_t(entry.number - 1)].hash) << entry.number;
@@ -120,7 +124,7 @@ TEST(ChangeLogRepair, DamagedLogKeepsEveryReadableEntryAndRecordsTheBreakOnce)
         EXPECT_EQ(repair.after, QStringLiteral("読めた最後の記録：番号 %1 ハッシュ %2、残した記録：%3 件")
                                     .arg(lastRead.number)
                                     .arg(lastRead.hash)
-                                    .arg(kept.size() - 1));
+                                    .arg(repairAt));
 
         const store::ChangeLogVerification verified = store::VerifyChangeLog(folder.data());
         EXPECT_FALSE(verified.ok);
@@ -134,7 +138,7 @@ TEST(ChangeLogRepair, DamagedLogKeepsEveryReadableEntryAndRecordsTheBreakOnce)
         changeAnAsset(folder);
         const std::vector<ChangeLogEntry> later = store::ReadChangeLog(folder.data(), {});
         ASSERT_GT(later.size(), kept.size());
-        EXPECT_EQ(later[kept.size()].number, repair.number + 1);
+        EXPECT_EQ(later[kept.size()].number, kept.back().number + 1);
         EXPECT_EQ(store::VerifyChangeLog(folder.data()).firstMismatch, std::optional<qint64>(repair.number));
         {
             engine::DbHandle raw(logFile(folder));

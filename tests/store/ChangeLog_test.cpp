@@ -324,9 +324,9 @@ TEST(ChangeLog, BulkRunCountsYearRowsThroughSavepoints)
             sql(QStringLiteral("TALLYTEST"), QStringLiteral("UPDATE daicyoB SET Nendo=2025 WHERE ID=5"));
             sql(QStringLiteral("TALLYTEST"), QStringLiteral("DELETE FROM daicyoB WHERE ID=6"));
             yearRow(3, 4);
+            run.close(QStringLiteral("3 件")); // the closing entry goes with the run's last commit
             transaction.commit();
         }
-        run.finish(QStringLiteral("3 件"));
     }
     EXPECT_EQ(entriesSince(folder, before), (QStringList{
                                                 "||開始||",

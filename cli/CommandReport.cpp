@@ -1,7 +1,5 @@
 #include "cli/CliCommand.h"
 
-#include "engine/EngineError.h"
-#include "export/CsvError.h"
 #include "lib/Error.h"
 #include "platform/report/ReportFileRecorder.h"
 #include "platform/report/ReportFiles.h"
@@ -365,96 +363,99 @@ int runReport(CliContext &context)
     }
     bool parsed = false;
     try {
-        const QString name = args.takeFirst();
-        const ReportEntry *entry = nullptr;
-        for (const ReportEntry &candidate : reports())
-            if (candidate.name == name)
-                entry = &candidate;
-        if (!entry)
-            throw UsageError(QStringLiteral("qpn report: 不明な帳票です: %1").arg(name).toStdString());
+        // A refusal or failure of the run is shown once, as every command shows it.
+        return RunReported(context, [&]() -> int {
+            const QString name = args.takeFirst();
+            const ReportEntry *entry = nullptr;
+            for (const ReportEntry &candidate : reports())
+                if (candidate.name == name)
+                    entry = &candidate;
+            if (!entry)
+                throw UsageError(QStringLiteral("qpn report: 不明な帳票です: %1").arg(name).toStdString());
 
-        QString pdf, xlsx, png, csv;
-        const bool hasPdf = TakeOption(args, QStringLiteral("--pdf"), pdf);
-        const bool hasXlsx = TakeOption(args, QStringLiteral("--xlsx"), xlsx);
-        const bool hasPng = TakeOption(args, QStringLiteral("--png"), png);
-        const bool hasCsv = TakeOption(args, QStringLiteral("--csv"), csv);
-        if (hasCsv && !entry->writeCsv)
-            throw UsageError(QStringLiteral("qpn report %1: --csv is not offered").arg(name).toStdString());
-        if (int(hasPdf) + int(hasXlsx) + int(hasPng) + int(hasCsv) != 1)
-            throw UsageError("give one of --pdf FILE, --xlsx FILE or --png FOLDER");
+            QString pdf, xlsx, png, csv;
+            const bool hasPdf = TakeOption(args, QStringLiteral("--pdf"), pdf);
+            const bool hasXlsx = TakeOption(args, QStringLiteral("--xlsx"), xlsx);
+            const bool hasPng = TakeOption(args, QStringLiteral("--png"), png);
+            const bool hasCsv = TakeOption(args, QStringLiteral("--csv"), csv);
+            if (hasCsv && !entry->writeCsv)
+                throw UsageError(QStringLiteral("qpn report %1: --csv is not offered").arg(name).toStdString());
+            if (int(hasPdf) + int(hasXlsx) + int(hasPng) + int(hasCsv) != 1)
+                throw UsageError("give one of --pdf FILE, --xlsx FILE or --png FOLDER");
 
-        ReportRequest request;
-        request.baseFolder = context.baseFolder;
-        request.dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
-        request.warn = [&context](const QString &text) { context.err << text << '\n'; };
-        for (const ReportOption &option : entry->options) {
-            if (option.flag) {
-                if (TakeFlag(args, option.name))
-                    request.options.insert(option.name, QStringLiteral("yes"));
-                continue;
+            ReportRequest request;
+            request.baseFolder = context.baseFolder;
+            request.dataFolder = QDir(context.baseFolder).filePath(QStringLiteral("QPNdata"));
+            request.warn = [&context](const QString &text) { context.err << text << '\n'; };
+            for (const ReportOption &option : entry->options) {
+                if (option.flag) {
+                    if (TakeFlag(args, option.name))
+                        request.options.insert(option.name, QStringLiteral("yes"));
+                    continue;
+                }
+                if (option.date) {
+                    QString day;
+                    if (TakeOption(args, option.name, day))
+                        request.options.insert(option.name, day);
+                    continue;
+                }
+                QString value = option.defaultValue;
+                const bool given = TakeOption(args, option.name, value);
+                if (!given && option.defaultValue.isEmpty())
+                    throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
+                bool whole = false;
+                value.toInt(&whole);
+                if (option.values.isEmpty() ? !whole && !(given == false && value == option.defaultValue) : !option.values.contains(value))
+                    throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.isEmpty() ? QStringLiteral("a whole number") : option.values.join(QLatin1Char('|'))).toStdString());
+                request.options.insert(option.name, value);
             }
-            if (option.date) {
-                QString day;
-                if (TakeOption(args, option.name, day))
-                    request.options.insert(option.name, day);
-                continue;
+            if (entry->departmentChoice) {
+                const bool byDepartment = TakeFlag(args, QStringLiteral("--by-department"));
+                const bool total = TakeFlag(args, QStringLiteral("--total"));
+                if (byDepartment && total)
+                    throw UsageError("give one of --by-department or --total");
+                if (byDepartment || total)
+                    request.options.insert(QStringLiteral("layout"), byDepartment ? QStringLiteral("--by-department")
+                                                                                  : QStringLiteral("--total"));
             }
-            QString value = option.defaultValue;
-            const bool given = TakeOption(args, option.name, value);
-            if (!given && option.defaultValue.isEmpty())
-                throw UsageError(QStringLiteral("%1 needs %2 %3").arg(name, option.name, option.values.join(QLatin1Char('|'))).toStdString());
-            bool whole = false;
-            value.toInt(&whole);
-            if (option.values.isEmpty() ? !whole && !(given == false && value == option.defaultValue) : !option.values.contains(value))
-                throw UsageError(QStringLiteral("%1 %2: expected %3").arg(option.name, value, option.values.isEmpty() ? QStringLiteral("a whole number") : option.values.join(QLatin1Char('|'))).toStdString());
-            request.options.insert(option.name, value);
-        }
-        if (entry->departmentChoice) {
-            const bool byDepartment = TakeFlag(args, QStringLiteral("--by-department"));
-            const bool total = TakeFlag(args, QStringLiteral("--total"));
-            if (byDepartment && total)
-                throw UsageError("give one of --by-department or --total");
-            if (byDepartment || total)
-                request.options.insert(QStringLiteral("layout"), byDepartment ? QStringLiteral("--by-department")
-                                                                              : QStringLiteral("--total"));
-        }
-        if (!args.isEmpty())
-            throw UsageError(QStringLiteral("qpn report %1: unknown argument %2").arg(name, args.first()).toStdString());
+            if (!args.isEmpty())
+                throw UsageError(QStringLiteral("qpn report %1: unknown argument %2").arg(name, args.first()).toStdString());
 
-        parsed = true;
+            parsed = true;
 
-        if (!HasRegister(context))
-            return 1;
-        // Every file written is on the record before it is written.
-        const report::ScopedReportFileRecorder recorder(
-            [folder = request.dataFolder](const QString &caption, const QString &destination) {
-                store::RecordFileWritten(folder, caption, destination);
-            });
+            if (!HasRegister(context))
+                return 1;
+            // Every file written is on the record before it is written.
+            const report::ScopedReportFileRecorder recorder(
+                [folder = request.dataFolder](const QString &caption, const QString &destination) {
+                    store::RecordFileWritten(folder, caption, destination);
+                });
 
-        const auto written = [&]() {
-            if (entry->afterWritten)
-                entry->afterWritten(request, context.out);
-            return 0;
-        };
-        if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
+            const auto written = [&]() {
+                if (entry->afterWritten)
+                    entry->afterWritten(request, context.out);
+                return 0;
+            };
+            if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
+                return written();
+            if (hasCsv) {
+                report::RecordReportFile(QStringLiteral("ＣＳＶ出力"), csv);
+                entry->writeCsv(request, csv);
+                return written();
+            }
+            request.progress = stderrProgress(context.err, QStringLiteral("layout"));
+            report::ReportFonts fonts;
+            const report::ReportDocument document = entry->layout(request, fonts);
+            const report::ReportProgress pages = stderrProgress(context.err, QStringLiteral("pages"));
+            if (hasPdf)
+                report::ReportFiles::writePdf(document, pdf, pages);
+            else if (hasPng)
+                report::ReportFiles::writePng(document, png, 150, pages);
+            else
+                report::ReportWorkbook::write(document, xlsx, pages);
+            context.out << document.pageCount() << " ページを出力しました。\n";
             return written();
-        if (hasCsv) {
-            report::RecordReportFile(QStringLiteral("ＣＳＶ出力"), csv);
-            entry->writeCsv(request, csv);
-            return written();
-        }
-        request.progress = stderrProgress(context.err, QStringLiteral("layout"));
-        report::ReportFonts fonts;
-        const report::ReportDocument document = entry->layout(request, fonts);
-        const report::ReportProgress pages = stderrProgress(context.err, QStringLiteral("pages"));
-        if (hasPdf)
-            report::ReportFiles::writePdf(document, pdf, pages);
-        else if (hasPng)
-            report::ReportFiles::writePng(document, png, 150, pages);
-        else
-            report::ReportWorkbook::write(document, xlsx, pages);
-        context.out << document.pageCount() << " ページを出力しました。\n";
-        return written();
+        });
     } catch (const UsageError &error) {
         context.err << QString::fromUtf8(error.what()) << '\n';
         printHelp(context.err);
@@ -463,14 +464,6 @@ int runReport(CliContext &context)
         context.err << QString::fromUtf8(error.what()) << '\n';
         if (!parsed)
             return 2;
-    } catch (const engine::EngineError &error) {
-        context.err << error.message() << '\n';
-    } catch (const CsvError &error) {
-        context.err << error.message() << '\n';
-    } catch (const Error &error) {
-        context.err << error.message() << '\n';
-    } catch (const std::exception &error) {
-        context.err << QString::fromUtf8(error.what()) << '\n';
     }
     return 1;
 }

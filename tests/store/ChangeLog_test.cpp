@@ -74,6 +74,16 @@ void sql(const QString &folder, const QString &statement)
     query.execSql();
 }
 
+// Statements run in one transaction of their own.
+void inTransaction(const QString &data, std::initializer_list<const char *> statements)
+{
+    engine::Database database(engine::Session::defaultSession(), QStringLiteral("NETTEST"), data);
+    engine::Transaction transaction(database);
+    for (const char *statement : statements)
+        sql(QStringLiteral("NETTEST"), QString::fromUtf8(statement));
+    transaction.commit();
+}
+
 // A connection of SQLite's own, as someone tampering with the file would use.
 class RawLog
 {
@@ -158,6 +168,27 @@ TEST(ChangeLog, EachWritePathLeavesItsEntries)
              transaction.commit();
          },
          {"daicyoA|ID=1|ID|1|", "daicyoA|ID=1|品名|書庫|", "daicyoA|ID=1|購入価格|5000|", "daicyoA|ID=1|daicyoB|2 行|0 行"}},
+        // Several writes of one row in a transaction log each column's value
+        // before the first and after the last; a column changed back is none.
+        {"rowWrittenSeveralTimesNetsPerColumn",
+         [](const QString &data, const QString &) {
+             inTransaction(data, {"UPDATE daicyoA SET 品名='椅子' WHERE ID=1",
+                                  "UPDATE daicyoA SET 購入価格=6000, 品名='書庫' WHERE ID=1",
+                                  "UPDATE daicyoA SET 購入価格=7000 WHERE ID=1"});
+         },
+         {"daicyoA|ID=1|購入価格|5000|7000"}},
+        {"editedThenDeletedListsTheValuesBefore",
+         [](const QString &data, const QString &) {
+             inTransaction(data, {"DELETE FROM daicyoB WHERE ID=1", "UPDATE daicyoA SET 品名='椅子' WHERE ID=1",
+                                  "DELETE FROM daicyoA WHERE ID=1"});
+         },
+         {"daicyoA|ID=1|ID|1|", "daicyoA|ID=1|品名|書庫|", "daicyoA|ID=1|購入価格|5000|", "daicyoA|ID=1|daicyoB|2 行|0 行"}},
+        {"addedThenEditedListsTheLastValues",
+         [](const QString &data, const QString &) {
+             inTransaction(data, {"INSERT INTO daicyoA (ID, 品名) VALUES (7, '机')",
+                                  "UPDATE daicyoA SET 品名='椅子' WHERE ID=7"});
+         },
+         {"daicyoA|ID=7|ID||7", "daicyoA|ID=7|品名||椅子"}},
         {"yearRowEditedByHandIsListed",
          [](const QString &data, const QString &) {
              sql(data, QStringLiteral("UPDATE daicyoB SET Nendo=2030 WHERE ID=1 AND Sub=2"));

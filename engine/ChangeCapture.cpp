@@ -429,6 +429,13 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         }
     }
 
+    // The asset or row number a row's values carry (ID), for telling rows apart.
+    const auto keyOf = [&](int table, const std::vector<QVariant> &values, bool idOnly) -> QVariant {
+        if (idOnly)
+            return values.empty() ? QVariant() : values.front();
+        const int column = m_tables[size_t(table)].idColumn;
+        return column >= 0 && size_t(column) < values.size() ? values[size_t(column)] : QVariant();
+    };
     // One net change per row: its values before the transaction and after it.
     struct Net
     {
@@ -472,7 +479,16 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             continue;
         }
         const qint64 rowId = event.op == SQLITE_INSERT ? event.newRowId : event.oldRowId;
-        const auto found = netOf.find({event.table, rowId});
+        auto found = netOf.find({event.table, rowId});
+        // SQLite may give a new row the rowid of one deleted in the same
+        // transaction: another key is another row, deleted and added, not
+        // one row whose key changed.
+        if (found != netOf.end() && event.op == SQLITE_INSERT && !nets[found->second].existsAfter &&
+            keyOf(event.table, nets[found->second].before, nets[found->second].idOnly) !=
+                keyOf(event.table, event.after, event.idOnly)) {
+            netOf.erase(found);
+            found = netOf.end();
+        }
         if (found == netOf.end()) {
             Net net;
             net.table = event.table;

@@ -183,6 +183,13 @@ TEST(ChangeLog, EachWritePathLeavesItsEntries)
                                   "DELETE FROM daicyoA WHERE ID=1"});
          },
          {"daicyoA|ID=1|ID|1|", "daicyoA|ID=1|品名|書庫|", "daicyoA|ID=1|購入価格|5000|", "daicyoA|ID=1|daicyoB|2 行|0 行"}},
+        // The new row takes the deleted row's rowid: still two rows.
+        {"deletedThenAnotherAddedInItsPlace",
+         [](const QString &data, const QString &) {
+             inTransaction(data, {"DELETE FROM daicyoA WHERE ID=1", "INSERT INTO daicyoA (ID, 品名) VALUES (9, '机')"});
+         },
+         {"daicyoA|ID=1|ID|1|", "daicyoA|ID=1|品名|書庫|", "daicyoA|ID=1|購入価格|5000|", "daicyoA|ID=9|ID||9",
+          "daicyoA|ID=9|品名||机"}},
         {"addedThenEditedListsTheLastValues",
          [](const QString &data, const QString &) {
              inTransaction(data, {"INSERT INTO daicyoA (ID, 品名) VALUES (7, '机')",

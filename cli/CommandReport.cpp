@@ -439,7 +439,6 @@ int runReport(CliContext &context)
             if (hasXlsx && entry->writeWorkbook && entry->writeWorkbook(request, xlsx))
                 return written();
             if (hasCsv) {
-                report::RecordReportFile(QStringLiteral("ＣＳＶ出力"), csv);
                 entry->writeCsv(request, csv);
                 return written();
             }

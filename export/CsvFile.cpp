@@ -4,19 +4,28 @@
 #include "lib/Cp932.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace qpn {
 
-void CsvFile::write(const QString &path, const QStringList &lines)
+void CsvFile::write(const QString &path, const QStringList &lines, const std::function<void()> &opened)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += ToCp932(line);
         bytes += "\r\n";
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw CsvError(QStringLiteral("ファイル「%1」に書き込めません。%2").arg(path, file.errorString()));
+    // Written beside and renamed over: a failed write never leaves half a file.
+    QSaveFile file(path);
+    const auto failed = [&] {
+        return CsvError(QStringLiteral("ファイル「%1」に書き込めません。%2").arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    if (opened)
+        opened();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw failed();
 }
 
 QString CsvFile::read(const QString &path)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qpn {
 
 // CSV files on disk: CP932 bytes, every line ended by CR LF.
@@ -11,7 +13,9 @@ class CsvFile
 {
 public:
     // Replaces the file with the lines; throws CsvError when it cannot be written.
-    static void write(const QString &path, const QStringList &lines);
+    // `opened` runs once the file is created, before anything is written
+    // (a file export is put on the record there).
+    static void write(const QString &path, const QStringList &lines, const std::function<void()> &opened = {});
     // The whole file as text; throws CsvError when it cannot be read.
     static QString read(const QString &path);
     // A file's bytes as text: CP932, or UTF-8 after a byte-order mark. A

@@ -6,6 +6,7 @@
 #include "engine/Query.h"
 #include "export/CsvFile.h"
 #include "lib/DateFormat.h"
+#include "platform/report/ReportFileRecorder.h"
 #include "reports/DepreciableReturnFiling.h"
 #include "reports/TemplateCells.h"
 
@@ -397,7 +398,8 @@ int DepreciableReturnReport::writeCsv(const QString &dataFolder, const Depreciab
         lines << DepreciableReturn::csvLine(row, options.list);
     for (int i = 0; i < lines.size(); ++i)
         CsvFile::checkEncodable(lines.at(i), i + 1, QString());
-    CsvFile::write(path, lines);
+    // On the record once created and before it is written, from the form as from qpn.
+    CsvFile::write(path, lines, [&] { report::RecordReportFile(QStringLiteral("ＣＳＶ出力"), path); });
     return static_cast<int>(rows.size());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/report/ReportWorkbook.h"
 #include "reports/AssetListReport.h"
 #include "reports/ChangeLogReport.h"
+#include "reports/DepreciableReturnReport.h"
 #include "store/ChangeLog.h"
 
 #include <QDir>
@@ -62,6 +63,12 @@ TEST_F(FileExportEntries, EachKindLeavesOneEntryNamingItsDestination)
         {"report workbook", "エクセル出力", "list.xlsx",
          [&](const QString &p) { report::ReportWorkbook::write(document, p); }},
         {"grid CSV", "ＣＳＶ出力", "grid.csv", gridCsv},
+        {"depreciable-asset return CSV", "ＣＳＶ出力", "return.csv",
+         [&](const QString &p) {
+             DepreciableReturnOptions options;
+             options.year = 2025;
+             DepreciableReturnReport::writeCsv(data(), options, p);
+         }},
         {"list workbook through the grid export", "エクセル出力", "assets.xlsx",
          [&](const QString &p) { AssetListReport::writeWorkbook(data(), header(), AssetListQuery::Order::ByDate, p); }},
     };

@@ -21,18 +21,31 @@ int openLockFile(const QString &path)
     return ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
-bool setLock(int fd, short type, qint64 offset)
+// A record is one byte of the lock file, at its rowid.
+struct flock recordByte(short type, qint64 offset)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
     lock.l_len = 1;
+    return lock;
+}
+
+// fcntl, again when a signal interrupted it.
+int fcntlRetried(int fd, int command, struct flock &lock)
+{
     int rc;
     do {
-        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+        rc = ::fcntl(fd, command, &lock);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return rc;
+}
+
+bool setLock(int fd, short type, qint64 offset)
+{
+    struct flock lock = recordByte(type, offset);
+    return fcntlRetried(fd, F_OFD_SETLK, lock) == 0;
 }
 
 // The claims of one table, shared by the cursors of the process that have it open.
@@ -66,16 +79,8 @@ RecordLockFile::~RecordLockFile()
 
 bool RecordLockFile::heldByAnother(qint64 rowId) const
 {
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = rowId;
-    probe.l_len = 1;
-    int rc;
-    do {
-        rc = ::fcntl(m_fd, F_OFD_GETLK, &probe);
-    } while (rc != 0 && errno == EINTR);
-    return rc != 0 || probe.l_type != F_UNLCK;
+    struct flock probe = recordByte(F_WRLCK, rowId);
+    return fcntlRetried(m_fd, F_OFD_GETLK, probe) != 0 || probe.l_type != F_UNLCK;
 }
 
 bool RecordLockFile::tryLock(qint64 rowId, Mode mode)

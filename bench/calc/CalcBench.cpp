@@ -10,6 +10,7 @@
 // ten with a national subsidy, some disposed and some partly disposed, fiscal
 // year 2025 from 1 April.
 #include "bench/support/BenchTiming.h"
+#include "bench/support/PeakMemory.h"
 #include "depreciation/BatchRun.h"
 #include "depreciation/RateTable.h"
 #include "engine/ChangeLogOperation.h"
@@ -75,25 +76,11 @@ public:
     int messages = 0;
 };
 
-// The peak resident set of the process in MB (VmHWM), and its reset, so each
-// phase reports its own peak.
+// The peak resident set in MB since the last reset, -1 when unknown.
 double peakMegabytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    const long kb = bench::PeakResidentKb();
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 QVariant Money(qint64 yen)
@@ -275,7 +262,7 @@ int main(int argc, char **argv)
     const auto run = [&](const char *name, int subsidyRule, BatchRun::Choice choice) {
         options.SubsidyResidual = ChoiceAt<SubsidyResidualChoice>(subsidyRule);
         dialogs.messages = 0;
-        resetPeak();
+        bench::ResetPeakResident();
         BatchRun::Outcome outcome = BatchRun::Outcome::Stopped;
         const qint64 entriesBefore = bench::LastLogEntry(data);
         // As `qpn calc` runs it: the command names the operation, the batch run opens its own bulk run.
@@ -302,7 +289,7 @@ int main(int argc, char **argv)
     run("calc --recalculate, subsidy rule 2", 2, BatchRun::Choice::Recalculate);
     run("calc (protected), subsidy rule 2", 2, BatchRun::Choice::Protect);
 
-    resetPeak();
+    bench::ResetPeakResident();
     const int rows = results.front().rows;
     const Timing floorTiming = floorWrite(QDir(base).filePath(QStringLiteral("floor.sqlite")), rows);
     const double floorPeak = peakMegabytes();

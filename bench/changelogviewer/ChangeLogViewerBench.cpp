@@ -6,6 +6,7 @@
 // report of one month laid out and written to PDF.
 //
 //   qpn_bench_changelog_viewer [ENTRIES] [FOLDER]      (default: a temporary folder)
+#include "bench/support/PeakMemory.h"
 #include "engine/ChangeLogRecord.h"
 #include "engine/DbHandle.h"
 #include "engine/DbStatement.h"
@@ -38,16 +39,6 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 void appendEntries(const QString &data, int count)
 {
@@ -155,7 +146,7 @@ int main(int argc, char **argv)
     });
     timed("viewer: 検証 (the whole chain)", [&] { return browser.verify().message.left(20); });
     browser.dataset().clear();
-    std::printf("peak memory of the generation and the viewer %ld MB\n", peakKb() / 1024);
+    std::printf("peak memory of the generation and the viewer %ld MB\n", bench::PeakResidentKb() / 1024);
     timed("report: one month, layout and PDF", [&] {
         ChangeLogSelection selection;
         selection.from = QStringLiteral("2025/06/01");
@@ -167,6 +158,6 @@ int main(int argc, char **argv)
         report::ReportFiles::writePdf(document, pdf);
         return QStringLiteral("%1 pages").arg(document.pageCount());
     });
-    std::printf("peak memory with the report %ld MB\n", peakKb() / 1024);
+    std::printf("peak memory with the report %ld MB\n", bench::PeakResidentKb() / 1024);
     return 0;
 }

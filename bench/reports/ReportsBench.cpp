@@ -4,6 +4,7 @@
 // cells and frames drawn straight onto a PDF writer without the engine.
 //
 //   qpn_bench_reports [ASSETS] [FOLDER]      (default: a temporary folder)
+#include "bench/support/PeakMemory.h"
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Query.h"
@@ -118,16 +119,6 @@ double cpuSeconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // The floor: the document's text cells and frames drawn with plain QPainter
 // calls, one PDF page per page, no engine in between.
@@ -208,7 +199,7 @@ int main(int argc, char **argv)
     report::ReportFiles::writePdf(document, pdf);
     const double pdfSeconds = seconds(timer);
     const double pdfCpu = cpuSeconds() - cpu;
-    const long peak = peakKb();
+    const long peak = bench::PeakResidentKb();
 
     const QString floor = QDir(base).filePath(QStringLiteral("floor.pdf"));
     cpu = cpuSeconds();
@@ -290,6 +281,6 @@ int main(int argc, char **argv)
                 ledgerPdfCpu / ledgerFloorCpu);
     std::printf("summary Calc:            %6.2f  %6.2f  (%d lines)\n", calc, calcCpu, lines);
     std::printf("summary Calc+layout+PDF: %6.2f  %6.2f\n", summarySeconds, summaryCpu);
-    std::printf("peak memory:             %ld MB\n", peakKb() / 1024);
+    std::printf("peak memory:             %ld MB\n", bench::PeakResidentKb() / 1024);
     return 0;
 }

@@ -8,6 +8,24 @@
 
 namespace qpn {
 
+namespace {
+
+CsvError CannotWrite(const QString &path, const QSaveFile &file)
+{
+    return CsvError(QStringLiteral("ファイル「%1」に書き込めません。%2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+void CsvFile::checkWritable(const QString &path)
+{
+    // Not committed: the file beside is removed and the destination untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw CannotWrite(path, file);
+    file.cancelWriting();
+}
+
 void CsvFile::write(const QString &path, const QStringList &lines, const std::function<void()> &opened)
 {
     QByteArray bytes;
@@ -17,9 +35,7 @@ void CsvFile::write(const QString &path, const QStringList &lines, const std::fu
     }
     // Written beside and renamed over: a failed write never leaves half a file.
     QSaveFile file(path);
-    const auto failed = [&] {
-        return CsvError(QStringLiteral("ファイル「%1」に書き込めません。%2").arg(path, file.errorString()));
-    };
+    const auto failed = [&] { return CannotWrite(path, file); };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
     if (opened)

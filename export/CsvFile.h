@@ -16,6 +16,9 @@ public:
     // `opened` runs once the file is created, before anything is written
     // (a file export is put on the record there).
     static void write(const QString &path, const QStringList &lines, const std::function<void()> &opened = {});
+    // Throws the CsvError `write` would when the file cannot be created; leaves
+    // the destination as it is.
+    static void checkWritable(const QString &path);
     // The whole file as text; throws CsvError when it cannot be read.
     static QString read(const QString &path);
     // A file's bytes as text: CP932, or UTF-8 after a byte-order mark. A

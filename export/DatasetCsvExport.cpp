@@ -76,7 +76,9 @@ int DatasetCsvExport::write(engine::Dataset &dataset, const QString &path, const
 {
     if (!dataset.active())
         dataset.open();
-    // Every file export is on the record, before the file is written.
+    // Every file export is on the record, before the file is written; a
+    // destination that cannot be created is refused before it is recorded.
+    CsvFile::checkWritable(path);
     engine::RecordProgramEntry(engine::Database::folderFor(dataset.databaseName()), QString(),
                                QStringLiteral("ＣＳＶ出力"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QList<const engine::Field *> columns;

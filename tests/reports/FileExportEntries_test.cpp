@@ -2,6 +2,7 @@
 
 #include "engine/Field.h"
 #include "engine/Table.h"
+#include "export/DatasetCsvExport.h"
 #include "export/GridCsvExport.h"
 #include "platform/report/ReportFileRecorder.h"
 #include "platform/report/ReportFiles.h"
@@ -63,6 +64,13 @@ TEST_F(FileExportEntries, EachKindLeavesOneEntryNamingItsDestination)
         {"report workbook", "エクセル出力", "list.xlsx",
          [&](const QString &p) { report::ReportWorkbook::write(document, p); }},
         {"grid CSV", "ＣＳＶ出力", "grid.csv", gridCsv},
+        {"whole-table CSV", "ＣＳＶ出力", "table.csv",
+         [&](const QString &p) {
+             engine::Table table;
+             table.setDatabaseName(data());
+             table.setTableName(QStringLiteral("daicyoA"));
+             DatasetCsvExport::write(table, p);
+         }},
         {"depreciable-asset return CSV", "ＣＳＶ出力", "return.csv",
          [&](const QString &p) {
              DepreciableReturnOptions options;

@@ -4,6 +4,7 @@
 #include "engine/Field.h"
 #include "engine/Query.h"
 #include "engine/RowReader.h"
+#include "engine/RowWriter.h"
 #include "engine/Table.h"
 
 #include <QDate>
@@ -285,7 +286,6 @@ engine::Table &AssetStore::table(std::unique_ptr<engine::Table> &slot, const QSt
         // Each save sets fields by their place in the walk, looked up once.
         if (name == QLatin1String("daicyoB")) {
             m_rowFields = FieldsOf<YearRow>(*slot, RowColumns);
-            m_rowId = &slot->fieldByName(QStringLiteral("ID"));
             m_rowSub = &slot->fieldByName(QStringLiteral("Sub"));
         } else {
             m_assetFields = FieldsOf<AssetRecord>(*slot, AssetColumns);
@@ -298,6 +298,45 @@ void AssetStore::openTables()
 {
     table(m_assets, QStringLiteral("daicyoA"));
     table(m_rows, QStringLiteral("daicyoB"));
+    rowWriter();
+}
+
+engine::RowWriter &AssetStore::rowWriter()
+{
+    if (!m_newRows) {
+        auto writer = std::make_unique<engine::RowWriter>(m_database, m_session, QStringLiteral("daicyoB"));
+        std::vector<int> columns{writer->column(QStringLiteral("ID")), writer->column(QStringLiteral("Sub"))};
+        YearRow row;
+        VisitRowColumns(row, [&](const QString &name, auto &) { columns.push_back(writer->column(name)); });
+        m_newRowColumns = std::move(columns);
+        m_newRows = std::move(writer);
+    }
+    return *m_newRows;
+}
+
+namespace {
+
+void Set(engine::RowWriter &writer, int column, const std::optional<int> &value)
+{
+    if (value)
+        writer.setInteger(column, *value);
+}
+void Set(engine::RowWriter &writer, int column, const std::optional<Currency> &value)
+{
+    if (value)
+        writer.setMoney(column, *value);
+}
+
+} // namespace
+
+void AssetStore::insertRow(const YearRow &row)
+{
+    engine::RowWriter &writer = rowWriter();
+    writer.setInteger(m_newRowColumns[0], row.ID);
+    writer.setInteger(m_newRowColumns[1], row.Sub);
+    size_t column = 2;
+    VisitRowColumns(row, [&](const QString &, const auto &value) { Set(writer, m_newRowColumns[column++], value); });
+    writer.insert();
 }
 
 int AssetStore::save(const AssetData &before, const AssetData &after, bool withAsset, RowFailure rowFailure)
@@ -411,20 +450,8 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
             rows.post();
         });
     }
-    for (const YearRow *row : inserts) {
-        write(*row, [&] {
-            rows.append();
-            m_rowId->setAsInteger(row->ID);
-            m_rowSub->setAsInteger(row->Sub);
-            size_t column = 0;
-            VisitRowColumns(*row, [&](const QString &, const auto &value) {
-                if (value)
-                    m_rowFields[column]->setValue(ToVariant(value));
-                ++column;
-            });
-            rows.post();
-        });
-    }
+    for (const YearRow *row : inserts)
+        write(*row, [&] { insertRow(*row); });
     return dropped;
 }
 

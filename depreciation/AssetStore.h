@@ -11,6 +11,7 @@
 namespace qpn::engine {
 class Field;
 class Query;
+class RowWriter;
 class Table;
 }
 
@@ -18,9 +19,11 @@ namespace qpn {
 
 // Reads assets with their year rows from the data folder's tables and writes
 // back what a calculation changed: the asset columns that differ, and the
-// year rows added, changed or dropped. Transactions are the caller's. Writes
+// year rows added, changed or dropped. Transactions are the caller's. Changes
 // go through table objects that stay open while the store lives, so each
-// save finds its rows by key without opening anything.
+// save finds its rows by key without opening anything and takes the records
+// it edits as any other user does; new year rows (every row of a first
+// calculation) are added by one prepared statement.
 class AssetStore
 {
 public:
@@ -76,11 +79,16 @@ private:
     QString m_session;
     std::unique_ptr<engine::Table> m_assets; // daicyoA in key order
     std::unique_ptr<engine::Table> m_rows;   // daicyoB, ranged to the asset being saved
+    std::unique_ptr<engine::RowWriter> m_newRows; // adds daicyoB rows
     // The tables' fields in the order of the column walks.
     std::vector<engine::Field *> m_assetFields;
     std::vector<engine::Field *> m_rowFields;
-    engine::Field *m_rowId = nullptr;
     engine::Field *m_rowSub = nullptr;
+    // The writer's columns: ID, Sub, then the walk's.
+    std::vector<int> m_newRowColumns;
+
+    engine::RowWriter &rowWriter();
+    void insertRow(const YearRow &row);
 };
 
 } // namespace qpn

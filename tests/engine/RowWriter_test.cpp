@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace qpn::engine {
 namespace {
 
@@ -153,6 +155,59 @@ TEST_F(RowWriterTest, RowsJoinTheOpenTransaction)
         auto rows = open("daicyoB", session.name());
         EXPECT_EQ(rows->findKey({4, 0}), keep);
     }
+}
+
+// An update writes only the columns set, by key, and may move the row to a
+// new key; a record another user holds is refused as a table object's edit
+// refuses it, inside a transaction and outside one, and is left as it was.
+TEST_F(RowWriterTest, UpdatesAndRemovesByKeyAndLeavesAHeldRecordAlone)
+{
+    fillYearRows();
+    Session session(QStringLiteral("RWU"));
+    session.setLockRetryCount(1);
+    session.setLockWaitMs(10);
+    Database data(session, "AAA", folder());
+    RowWriter writer("AAA", session.name(), QStringLiteral("daicyoB"));
+    const int amount = writer.column(QStringLiteral("当年償却額"));
+
+    writer.setMoney(amount, Currency::fromYen(7));
+    writer.setInteger(writer.column("Sub"), 9); // renumbered
+    EXPECT_TRUE(writer.update({1, 1}));
+    writer.setNull(writer.column("F1"));
+    EXPECT_FALSE(writer.update({1, 1})); // moved away
+    EXPECT_TRUE(writer.remove({1, 2}));
+    EXPECT_FALSE(writer.remove({1, 2}));
+    auto rows = open("daicyoB", session.name());
+    ASSERT_TRUE(rows->findKey({1, 9}));
+    EXPECT_EQ(rows->fieldByName("当年償却額").asCurrency(), Currency::fromYen(7));
+    EXPECT_EQ(rows->fieldByName("Nendo").asInteger(), 2020); // not set: kept
+    EXPECT_FALSE(rows->findKey({1, 1}));
+    EXPECT_FALSE(rows->findKey({1, 2}));
+
+    // Another user's cursor edits asset 2's first row.
+    auto theirs = open("daicyoB");
+    ASSERT_TRUE(theirs->findKey({2, 0}));
+    theirs->edit();
+    const QString held = "Record in the table 'daicyoB' is in use by another user";
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        std::optional<Transaction> transaction;
+        if (inTransaction) {
+            transaction.emplace(data);
+            writer.setMoney(amount, Currency::fromYen(1));
+            ASSERT_TRUE(writer.update({3, 0})); // the file is being written now
+        }
+        writer.setMoney(amount, Currency::fromYen(99));
+        EXPECT_EQ(errorOf([&] { writer.update({2, 0}); }), held);
+        EXPECT_EQ(errorOf([&] { writer.remove({2, 0}); }), held);
+        if (transaction)
+            transaction->commit();
+    }
+    theirs->cancel();
+    rows->refresh();
+    ASSERT_TRUE(rows->findKey({2, 0}));
+    EXPECT_TRUE(rows->fieldByName("当年償却額").isNull());
+    EXPECT_TRUE(writer.update({2, 0})); // free again; nothing set, nothing written
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace qpn::engine {
@@ -107,6 +108,16 @@ void RowWriter::discard()
     }
 }
 
+void RowWriter::checked(const std::function<void()> &check)
+{
+    try {
+        check();
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
 void RowWriter::refuse(const QString &message)
 {
     discard();
@@ -119,12 +130,7 @@ void RowWriter::setValue(int column, const QVariant &value)
 {
     const ColumnDef &definition = m_columns.at(size_t(column));
     QVariant storage;
-    try {
-        storage = codec::ToStorage(definition, codec::Normalize(definition, value, m_display));
-    } catch (...) {
-        discard();
-        throw;
-    }
+    checked([&] { storage = codec::ToStorage(definition, codec::Normalize(definition, value, m_display)); });
     Value &at = slot(column);
     switch (storage.typeId()) {
     case QMetaType::LongLong:
@@ -164,14 +170,8 @@ void RowWriter::setInteger(int column, qint64 value)
     }
     // Every column of these types holds the small numbers; a larger one is
     // checked against its column's range as the table object checks it.
-    if (value < -32768 || value > 32767) {
-        try {
-            codec::Normalize(definition, QVariant(value), m_display);
-        } catch (...) {
-            discard();
-            throw;
-        }
-    }
+    if (value < -32768 || value > 32767)
+        checked([&] { codec::Normalize(definition, QVariant(value), m_display); });
     Value &at = slot(column);
     at.kind = Value::Kind::Integer;
     at.integer = value;
@@ -226,12 +226,7 @@ void RowWriter::setText(int column, const QString &value)
         setNull(column);
         return;
     }
-    try {
-        codec::CheckText(definition, value, m_display);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    checked([&] { codec::CheckText(definition, value, m_display); });
     Value &at = slot(column);
     at.kind = Value::Kind::Text;
     at.text = value;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,8 @@ private:
         QString text;
     };
     [[noreturn]] void refuse(const QString &message);
+    // Runs a check of a value; a refusal discards every value set.
+    void checked(const std::function<void()> &check);
     Value &slot(int column);
     void bindValue(DbStatement &statement, int parameter, const Value &value) const;
     // The rowid of a key, none when no row has it.

@@ -1,14 +1,12 @@
 #include "depreciation/AssetStore.h"
 
 #include "engine/EngineError.h"
-#include "engine/Field.h"
 #include "engine/Query.h"
 #include "engine/RowReader.h"
-#include "engine/Table.h"
+#include "engine/RowWriter.h"
 
 #include <QDate>
 #include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
 #include <map>
@@ -41,25 +39,26 @@ void Read(const engine::RowReader &reader, int column, QString &value)
     value = reader.text(column);
 }
 
-QVariant ToVariant(const std::optional<int> &value)
+// Setting a member's value on a writer's column; a null member sets null.
+void Set(engine::RowWriter &writer, int column, const std::optional<int> &value)
 {
-    return value ? QVariant(*value) : QVariant();
+    value ? writer.setInteger(column, *value) : writer.setNull(column);
 }
-QVariant ToVariant(const std::optional<double> &value)
+void Set(engine::RowWriter &writer, int column, const std::optional<double> &value)
 {
-    return value ? QVariant(*value) : QVariant();
+    value ? writer.setReal(column, *value) : writer.setNull(column);
 }
-QVariant ToVariant(const std::optional<Currency> &value)
+void Set(engine::RowWriter &writer, int column, const std::optional<Currency> &value)
 {
-    return value ? QVariant::fromValue(*value) : QVariant();
+    value ? writer.setMoney(column, *value) : writer.setNull(column);
 }
-QVariant ToVariant(const std::optional<QDate> &value)
+void Set(engine::RowWriter &writer, int column, const std::optional<QDate> &value)
 {
-    return value ? QVariant(*value) : QVariant();
+    value ? writer.setDate(column, *value) : writer.setNull(column);
 }
-QVariant ToVariant(const QString &value)
+void Set(engine::RowWriter &writer, int column, const QString &value)
 {
-    return QVariant(value);
+    writer.setText(column, value);
 }
 
 // Every column of an asset the passes read or write, as (name, member).
@@ -131,24 +130,27 @@ void VisitRowColumns(Row &r, Visit &&visit)
     visit(QStringLiteral("国補期首調整２３"), r.国補期首調整２３);
 }
 
-// The columns whose values differ between two records, by their place in
-// the walk, with the new values. Both walks visit the same columns in the
-// same order.
+// Sets on a writer the columns whose values differ between two records, by
+// their place in the walk (columns[i] is the writer's column of the i-th);
+// returns how many. Both walks visit the same columns in the same order.
 template <typename Record, typename VisitColumns>
-std::vector<std::pair<size_t, QVariant>> Changes(const Record &before, const Record &after, VisitColumns visitColumns)
+int SetChanges(const Record &before, const Record &after, VisitColumns visitColumns, engine::RowWriter &writer,
+               const std::vector<int> &columns)
 {
     std::vector<const void *> old;
     old.reserve(40);
     visitColumns(before, [&](const QString &, const auto &value) { old.push_back(&value); });
-    std::vector<std::pair<size_t, QVariant>> changes;
+    int changed = 0;
     size_t i = 0;
     visitColumns(after, [&](const QString &, const auto &value) {
         const auto &was = *static_cast<const std::decay_t<decltype(value)> *>(old[i]);
-        if (!(was == value))
-            changes.emplace_back(i, ToVariant(value));
+        if (!(was == value)) {
+            Set(writer, columns[i], value);
+            ++changed;
+        }
         ++i;
     });
-    return changes;
+    return changed;
 }
 
 const auto AssetColumns = [](auto &record, auto &&visit) { VisitAssetColumns(record, visit); };
@@ -203,14 +205,14 @@ void ReadColumns(const engine::RowReader &reader, int first, Record &record, Vis
     visitColumns(record, [&](const QString &, auto &value) { Read(reader, column++, value); });
 }
 
-// The fields of a dataset in walk order, looked up once.
+// A writer's columns in walk order.
 template <typename Record, typename VisitColumns>
-std::vector<engine::Field *> FieldsOf(const engine::Dataset &dataset, VisitColumns visitColumns)
+std::vector<int> ColumnsOf(const engine::RowWriter &writer, VisitColumns visitColumns)
 {
-    std::vector<engine::Field *> fields;
+    std::vector<int> columns;
     Record record;
-    visitColumns(record, [&](const QString &name, auto &) { fields.push_back(&dataset.fieldByName(name)); });
-    return fields;
+    visitColumns(record, [&](const QString &name, auto &) { columns.push_back(writer.column(name)); });
+    return columns;
 }
 
 } // namespace
@@ -270,34 +272,27 @@ std::optional<AssetData> AssetStore::load(int id) const
     return std::move(assets.front());
 }
 
-engine::Table &AssetStore::table(std::unique_ptr<engine::Table> &slot, const QString &name)
+engine::RowWriter &AssetStore::writer(std::unique_ptr<engine::RowWriter> &slot, const QString &name)
 {
     if (!slot) {
-        auto opened = std::make_unique<engine::Table>();
-        opened->setDatabaseName(m_database);
-        if (!m_session.isEmpty())
-            opened->setSessionName(m_session);
-        opened->setTableName(name);
-        if (name == QLatin1String("daicyoB"))
-            opened->setRange({0}, {0});
-        opened->open();
-        slot = std::move(opened);
-        // Each save sets fields by their place in the walk, looked up once.
+        auto opened = std::make_unique<engine::RowWriter>(m_database, m_session, name);
+        // Each save sets columns by their place in the walk, looked up once.
         if (name == QLatin1String("daicyoB")) {
-            m_rowFields = FieldsOf<YearRow>(*slot, RowColumns);
-            m_rowId = &slot->fieldByName(QStringLiteral("ID"));
-            m_rowSub = &slot->fieldByName(QStringLiteral("Sub"));
+            m_rowColumns = ColumnsOf<YearRow>(*opened, RowColumns);
+            m_rowIdColumn = opened->column(QStringLiteral("ID"));
+            m_rowSubColumn = opened->column(QStringLiteral("Sub"));
         } else {
-            m_assetFields = FieldsOf<AssetRecord>(*slot, AssetColumns);
+            m_assetColumns = ColumnsOf<AssetRecord>(*opened, AssetColumns);
         }
+        slot = std::move(opened);
     }
     return *slot;
 }
 
 void AssetStore::openTables()
 {
-    table(m_assets, QStringLiteral("daicyoA"));
-    table(m_rows, QStringLiteral("daicyoB"));
+    writer(m_assets, QStringLiteral("daicyoA"));
+    writer(m_rows, QStringLiteral("daicyoB"));
 }
 
 int AssetStore::save(const AssetData &before, const AssetData &after, bool withAsset, RowFailure rowFailure)
@@ -308,37 +303,12 @@ int AssetStore::save(const AssetData &before, const AssetData &after, bool withA
     return dropped;
 }
 
-namespace {
-
-void SetFields(const std::vector<engine::Field *> &fields, const std::vector<std::pair<size_t, QVariant>> &changes)
-{
-    for (const auto &[column, value] : changes)
-        fields[column]->setValue(value);
-}
-
-// Positions the year rows of an asset on the row of a Sub.
-bool Locate(engine::Table &rows, int assetId, int sub)
-{
-    return rows.findKey({assetId, sub});
-}
-
-} // namespace
-
 void AssetStore::saveAsset(const AssetRecord &before, const AssetRecord &after)
 {
-    const auto changes = Changes(before, after, AssetColumns);
-    if (changes.empty())
+    engine::RowWriter &assets = writer(m_assets, QStringLiteral("daicyoA"));
+    if (SetChanges(before, after, AssetColumns, assets, m_assetColumns) == 0)
         return;
-    engine::Table &assets = table(m_assets, QStringLiteral("daicyoA"));
-    if (!assets.findKey({after.ID})) {
-        // An asset added since the table was opened.
-        assets.refresh();
-        if (!assets.findKey({after.ID}))
-            return;
-    }
-    assets.edit();
-    SetFields(m_assetFields, changes);
-    assets.post();
+    assets.update({after.ID}); // an asset deleted meanwhile is left alone
 }
 
 // Deletes first, then updates in key order (a renumbered row only ever moves
@@ -372,11 +342,7 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
     if (deletions.empty() && updates.empty() && inserts.empty())
         return 0;
 
-    // Showing the asset's rows afresh also picks up rows changed by others;
-    // rows only appended (a first calculation) need no stored row shown.
-    engine::Table &rows = table(m_rows, QStringLiteral("daicyoB"));
-    if (!deletions.empty() || !updates.empty())
-        rows.setRange({assetId}, {assetId});
+    engine::RowWriter &rows = writer(m_rows, QStringLiteral("daicyoB"));
     int dropped = 0;
     const auto write = [&](const YearRow &row, const auto &action) {
         try {
@@ -390,55 +356,48 @@ int AssetStore::saveRows(int assetId, const std::vector<YearRow> &before, const 
             ++dropped;
         }
     };
-    for (const int sub : deletions) {
-        if (Locate(rows, assetId, sub))
-            rows.remove();
-    }
+    for (const int sub : deletions)
+        rows.remove({assetId, sub});
+    const YearRow blank;
     for (const YearRow *row : updates) {
-        if (!Locate(rows, assetId, *row->storedSub))
-            continue;
         const auto old = stored.find(*row->storedSub);
-        const YearRow blank;
-        const auto changes = Changes(old != stored.end() ? *old->second : blank, *row, RowColumns);
-        const bool renumbered = row->Sub != *row->storedSub;
-        if (changes.empty() && !renumbered)
-            continue;
         write(*row, [&] {
-            rows.edit();
-            SetFields(m_rowFields, changes);
+            const int changed = SetChanges(old != stored.end() ? *old->second : blank, *row, RowColumns, rows,
+                                           m_rowColumns);
+            const bool renumbered = row->Sub != *row->storedSub;
             if (renumbered)
-                m_rowSub->setAsInteger(row->Sub);
-            rows.post();
+                rows.setInteger(m_rowSubColumn, row->Sub);
+            if (changed > 0 || renumbered)
+                rows.update({assetId, *row->storedSub});
         });
     }
-    for (const YearRow *row : inserts) {
-        write(*row, [&] {
-            rows.append();
-            m_rowId->setAsInteger(row->ID);
-            m_rowSub->setAsInteger(row->Sub);
-            size_t column = 0;
-            VisitRowColumns(*row, [&](const QString &, const auto &value) {
-                if (value)
-                    m_rowFields[column]->setValue(ToVariant(value));
-                ++column;
-            });
-            rows.post();
-        });
-    }
+    for (const YearRow *row : inserts)
+        write(*row, [&] { insertRow(rows, *row); });
     return dropped;
+}
+
+void AssetStore::insertRow(engine::RowWriter &rows, const YearRow &row)
+{
+    rows.setInteger(m_rowIdColumn, row.ID);
+    rows.setInteger(m_rowSubColumn, row.Sub);
+    size_t column = 0;
+    VisitRowColumns(row, [&](const QString &, const auto &value) {
+        if (value)
+            Set(rows, m_rowColumns[column], value);
+        ++column;
+    });
+    rows.insert();
 }
 
 // A row that cannot be written is left out: dropped from the table when it
 // was stored, so the next calculation creates it afresh.
 void AssetStore::dropRow(int assetId, const std::optional<int> &storedSub)
 {
-    engine::Table &rows = *m_rows;
-    if (rows.state() != engine::DatasetState::Browse)
-        rows.cancel();
+    engine::RowWriter &rows = *m_rows;
+    rows.discard();
     if (storedSub) {
         try {
-            if (Locate(rows, assetId, *storedSub))
-                rows.remove();
+            rows.remove({assetId, *storedSub});
         } catch (const engine::EngineError &error) {
             if (error.isStorageFailure())
                 throw;

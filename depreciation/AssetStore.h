@@ -9,9 +9,8 @@
 #include <vector>
 
 namespace qpn::engine {
-class Field;
 class Query;
-class Table;
+class RowWriter;
 }
 
 namespace qpn {
@@ -19,8 +18,10 @@ namespace qpn {
 // Reads assets with their year rows from the data folder's tables and writes
 // back what a calculation changed: the asset columns that differ, and the
 // year rows added, changed or dropped. Transactions are the caller's. Writes
-// go through table objects that stay open while the store lives, so each
-// save finds its rows by key without opening anything.
+// go through row writers that stay open while the store lives: each save
+// finds its rows by key with prepared statements and takes the records it
+// changes as a table object's edit takes them, so a record another user holds
+// is not written.
 class AssetStore
 {
 public:
@@ -39,7 +40,7 @@ public:
     std::vector<AssetData> load(int firstId, int lastId, std::vector<int> &markedOrphans) const;
     std::optional<AssetData> load(int id) const;
 
-    // Opens the tables the writes go through (else the first save does).
+    // Opens the writers of the tables (else the first save does).
     void openTables();
 
     // How a year row that cannot be written is handled: the engine's error
@@ -66,21 +67,22 @@ public:
 
 private:
     std::unique_ptr<engine::Query> query(const QString &sql) const;
-    engine::Table &table(std::unique_ptr<engine::Table> &slot, const QString &name);
+    engine::RowWriter &writer(std::unique_ptr<engine::RowWriter> &slot, const QString &name);
     void saveAsset(const AssetRecord &before, const AssetRecord &after);
     int saveRows(int assetId, const std::vector<YearRow> &before, const std::vector<YearRow> &after,
                  RowFailure rowFailure);
+    void insertRow(engine::RowWriter &rows, const YearRow &row);
     void dropRow(int assetId, const std::optional<int> &storedSub);
 
     QString m_database;
     QString m_session;
-    std::unique_ptr<engine::Table> m_assets; // daicyoA in key order
-    std::unique_ptr<engine::Table> m_rows;   // daicyoB, ranged to the asset being saved
-    // The tables' fields in the order of the column walks.
-    std::vector<engine::Field *> m_assetFields;
-    std::vector<engine::Field *> m_rowFields;
-    engine::Field *m_rowId = nullptr;
-    engine::Field *m_rowSub = nullptr;
+    std::unique_ptr<engine::RowWriter> m_assets; // daicyoA
+    std::unique_ptr<engine::RowWriter> m_rows;   // daicyoB
+    // The writers' columns in the order of the column walks.
+    std::vector<int> m_assetColumns;
+    std::vector<int> m_rowColumns;
+    int m_rowIdColumn = 0;
+    int m_rowSubColumn = 0;
 };
 
 } // namespace qpn

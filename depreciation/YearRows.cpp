@@ -7,6 +7,15 @@ namespace qpn {
 
 YearRow &YearRows::findOrAppend(std::vector<YearRow> &rows, int assetId, int sub)
 {
+    // A calculation mostly adds the year after the last one.
+    if (rows.empty() || rows.back().Sub < sub) {
+        if (rows.capacity() == 0)
+            rows.reserve(InitialCapacity);
+        YearRow &fresh = rows.emplace_back();
+        fresh.ID = assetId;
+        fresh.Sub = sub;
+        return fresh;
+    }
     auto it = std::lower_bound(rows.begin(), rows.end(), sub,
                                [](const YearRow &row, int key) { return row.Sub < key; });
     if (it != rows.end() && it->Sub == sub)

@@ -17,6 +17,10 @@ public:
     static YearRow *findNendo(std::vector<YearRow> &rows, int nendo);
     // The last row in (Nendo, Sub) order, a null row when there is none.
     static YearRow lastByNendo(const std::vector<YearRow> &rows);
+
+private:
+    // Room for an asset of a usual life, so its rows are not moved as they are added.
+    static constexpr size_t InitialCapacity = 32;
 };
 
 } // namespace qpn

@@ -32,9 +32,12 @@ bool IsBlank(QChar c)
 
 Currency ToUnits(long double yen)
 {
-    // nearbyintl rounds in the current mode, which we never change from
-    // round-to-nearest-even.
-    const long double units = std::nearbyintl(yen * Currency::UnitsPerYen);
+    // rintl rounds in the current mode, which we never change from
+    // round-to-nearest-even: the same result as nearbyintl, one instruction
+    // instead of a library call that saves and restores the floating-point
+    // state (the passes round every amount they compute). It may raise the
+    // inexact flag, which nothing reads.
+    const long double units = std::rintl(yen * Currency::UnitsPerYen);
     if (!(units > -UnitLimit - 1 && units < UnitLimit)) // also rejects NaN
         ThrowOverflow();
     return Currency::fromUnits(static_cast<std::int64_t>(units));

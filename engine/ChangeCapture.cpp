@@ -67,6 +67,19 @@ bool isNull(const QVariant &v)
 // A value as the CSV export writes it, without the quotes.
 QString valueText(const ColumnDef &column, const QVariant &storage)
 {
+    // Numbers and text as SQLite keeps them go straight to their text; the
+    // rest (dates, reals in integer columns) through the column's value.
+    const int stored = storage.typeId();
+    if (stored == QMetaType::LongLong) {
+        switch (column.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: return PlainText(qint64(int(storage.toLongLong())));
+        case FieldType::Money: return PlainText(Currency::fromUnits(storage.toLongLong()));
+        default: break;
+        }
+    } else if (stored == QMetaType::QString && (column.type == FieldType::Char || column.type == FieldType::Memo)) {
+        return storage.toString();
+    }
     const QVariant value = codec::FromStorage(column, storage);
     if (isNull(value))
         return QString();
@@ -229,6 +242,17 @@ void ChangeCapture::schemaChanged(const QString &text, const QString &table)
 
 int ChangeCapture::tableFor(const char *schemaName, const char *tableName)
 {
+    if (m_lastTable >= 0 && m_lastTableName == tableName && m_lastSchemaName == schemaName)
+        return m_lastTable;
+    const int index = lookUpTable(schemaName, tableName);
+    m_lastSchemaName = schemaName;
+    m_lastTableName = tableName;
+    m_lastTable = index;
+    return index;
+}
+
+int ChangeCapture::lookUpTable(const char *schemaName, const char *tableName)
+{
     std::string key(schemaName);
     key += '.';
     key += tableName;
@@ -285,22 +309,29 @@ void ChangeCapture::onPreupdate(void *self, sqlite3 *db, int op, const char *sch
 void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId)
 {
     const int count = sqlite3_preupdate_count(db);
+    const TableInfo &info = m_tables[size_t(table)];
+    const ChangeLogOperation *operation = ChangeLogOperation::current();
+    // Year rows that are only counted are tallied per asset.
+    const bool tally =
+        info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows();
     if (op == SQLITE_UPDATE) {
+        // A row written over with what it held is no change. A row that is
+        // kept notes its unchanged columns, whose old value is the new one.
+        m_unchanged.assign(size_t(count), 0);
         bool same = true;
-        for (int i = 0; i < count && same; ++i) {
+        for (int i = 0; i < count && (same || !tally); ++i) {
             sqlite3_value *before = nullptr;
             sqlite3_value *after = nullptr;
             sqlite3_preupdate_old(db, i, &before);
             sqlite3_preupdate_new(db, i, &after);
-            same = before && after && sameValue(before, after);
+            const bool equal = before && after && sameValue(before, after);
+            m_unchanged[size_t(i)] = equal;
+            same = same && equal;
         }
         if (same)
-            return; // written over with what it held
+            return;
     }
-    const TableInfo &info = m_tables[size_t(table)];
-    const ChangeLogOperation *operation = ChangeLogOperation::current();
-    // Year rows that are only counted are tallied per asset.
-    if (info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows()) {
+    if (tally) {
         tallyYearRow(db, op, table, oldRowId, newRowId);
         return;
     }
@@ -309,18 +340,26 @@ void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qin
     event.op = op;
     event.oldRowId = oldRowId;
     event.newRowId = newRowId;
-    const auto read = [&](auto getter, std::vector<QVariant> &values) {
-        values.reserve(size_t(count));
+    if (op != SQLITE_DELETE) {
+        event.after.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
             sqlite3_value *value = nullptr;
-            getter(db, i, &value);
-            values.push_back(value ? storageOf(value) : QVariant());
+            sqlite3_preupdate_new(db, i, &value);
+            event.after.push_back(value ? storageOf(value) : QVariant());
         }
-    };
-    if (op != SQLITE_INSERT)
-        read(sqlite3_preupdate_old, event.before);
-    if (op != SQLITE_DELETE)
-        read(sqlite3_preupdate_new, event.after);
+    }
+    if (op != SQLITE_INSERT) {
+        event.before.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            if (op == SQLITE_UPDATE && m_unchanged[size_t(i)]) {
+                event.before.push_back(event.after[size_t(i)]);
+                continue;
+            }
+            sqlite3_value *value = nullptr;
+            sqlite3_preupdate_old(db, i, &value);
+            event.before.push_back(value ? storageOf(value) : QVariant());
+        }
+    }
     m_events.push_back(std::move(event));
 }
 
@@ -640,9 +679,13 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         QStringList columns;
         QStringList befores;
         QStringList afters;
+        columns.reserve(info.schema.columns.size() + 1);
+        befores.reserve(info.schema.columns.size() + 1);
+        afters.reserve(info.schema.columns.size() + 1);
+        static const QVariant none;
         for (int i = 0; i < info.schema.columns.size(); ++i) {
-            const QVariant before = net.existedBefore && size_t(i) < net.before.size() ? net.before[size_t(i)] : QVariant();
-            const QVariant after = net.existsAfter && size_t(i) < net.after.size() ? net.after[size_t(i)] : QVariant();
+            const QVariant &before = net.existedBefore && size_t(i) < net.before.size() ? net.before[size_t(i)] : none;
+            const QVariant &after = net.existsAfter && size_t(i) < net.after.size() ? net.after[size_t(i)] : none;
             if (isNull(before) && isNull(after))
                 continue;
             if (net.existedBefore && net.existsAfter && before == after)
@@ -709,7 +752,7 @@ void ChangeCapture::writeEntries()
         return;
     if (m_tampered)
         throw EngineError(changelog::RefusedMessage());
-    std::vector<changelog::Record> records = buildRecords();
+    const std::vector<changelog::Record> records = buildRecords();
     ChangeLogOperation *operation = ChangeLogOperation::current();
     if (records.empty())
         return;
@@ -728,13 +771,13 @@ void ChangeCapture::writeEntries()
         // the chain's end and appending to it.
         DbStatement(m_connection.db(), QStringLiteral("DELETE FROM %1 WHERE 0").arg(table)).execute();
         qint64 number = 0;
-        QString previous;
+        QByteArray previous;
         {
             DbStatement last(m_connection.db(),
                              QStringLiteral("SELECT \"No\", \"Hash\" FROM %1 ORDER BY \"No\" DESC LIMIT 1").arg(table));
             if (last.step()) {
                 number = last.int64(0);
-                previous = last.text(1);
+                previous = last.text(1).toUtf8();
             }
         }
         QStringList quoted;
@@ -743,27 +786,29 @@ void ChangeCapture::writeEntries()
         const TrustedWrites trusted(m_connection.handle());
         DbStatement insert(m_connection.db(), QStringLiteral("INSERT INTO %1(%2) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)")
                                                    .arg(table, quoted.join(u',')));
-        const QString time = changelog::TimeText(QDateTime::currentDateTimeUtc());
+        // Every field goes to UTF-8 once, for the hash and the row alike; the
+        // fields every entry of the commit shares, once per commit.
+        const QByteArray time = changelog::TimeText(QDateTime::currentDateTimeUtc()).toUtf8();
         const QString program = changelog::CurrentProgram();
-        const QString operationName = operation ? operation->name() : program;
-        const QString user = changelog::CurrentUser();
-        const QString computer = changelog::CurrentComputer();
-        for (changelog::Record &record : records) {
-            record.number = ++number;
-            record.time = time;
-            record.user = user;
-            record.computer = computer;
-            record.program = program;
-            record.operation = operationName;
-            record.hash = changelog::ComputeHash(previous, record);
-            previous = record.hash;
-            insert.bindInt64(1, record.number);
-            int i = 2;
-            for (const QString *field : {&record.time, &record.user, &record.computer, &record.program,
-                                         &record.operation, &record.table, &record.key, &record.column,
-                                         &record.before, &record.after, &record.hash})
-                insert.bindText(i++, *field);
+        const QByteArray programUtf8 = program.toUtf8();
+        const QByteArray operationName = (operation ? operation->name() : program).toUtf8();
+        const QByteArray user = changelog::CurrentUser().toUtf8();
+        const QByteArray computer = changelog::CurrentComputer().toUtf8();
+        for (const changelog::Record &record : records) {
+            const QByteArray tableName = record.table.toUtf8();
+            const QByteArray key = record.key.toUtf8();
+            const QByteArray column = record.column.toUtf8();
+            const QByteArray before = record.before.toUtf8();
+            const QByteArray after = record.after.toUtf8();
+            const changelog::Utf8Fields fields{time,      user, computer, programUtf8, operationName,
+                                               tableName, key,  column,   before,      after};
+            const QByteArray hash = changelog::ComputeHashUtf8(previous, ++number, fields);
+            insert.bindInt64(1, number);
+            for (size_t i = 0; i < fields.size(); ++i)
+                insert.bindUtf8(int(i) + 2, fields[i]);
+            insert.bindUtf8(12, hash);
             insert.execute();
+            previous = hash;
         }
     } catch (const DbFailure &failure) {
         throw MapFailure(failure, display, m_connection.folder());

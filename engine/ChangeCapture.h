@@ -48,7 +48,11 @@ public:
     void savepointRolledBack();
     // A schema changed: look the tables up again (entries already taken keep
     // the schema they were taken with).
-    void schemasChanged() { m_tableIndex.clear(); }
+    void schemasChanged()
+    {
+        m_tableIndex.clear();
+        m_lastTable = -1;
+    }
 
     // Rows one SQL statement changes; over a thousand make one entry
     // holding the statement's text and the rows per table.
@@ -119,6 +123,7 @@ private:
     };
 
     int tableFor(const char *schemaName, const char *tableName);
+    int lookUpTable(const char *schemaName, const char *tableName);
     void capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
     std::vector<changelog::Record> buildRecords();
     void tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
@@ -130,7 +135,12 @@ private:
     FolderConnection &m_connection;
     std::vector<TableInfo> m_tables;
     std::map<std::string, int> m_tableIndex;
+    // The table the hook met last: a run writes one table many times over.
+    std::string m_lastSchemaName;
+    std::string m_lastTableName;
+    int m_lastTable = -1;
     std::vector<Event> m_events;
+    std::vector<char> m_unchanged; // the columns the update the hook sees leaves as they were
     std::vector<changelog::Record> m_extra;
     std::vector<size_t> m_savepoints;
     std::vector<size_t> m_statements;

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace qpn::engine {
@@ -28,6 +30,8 @@ namespace {
 
 // Statements changing more rows than this log as one entry.
 constexpr size_t ListedStatementRows = 1000;
+// From this many assets in a commit, their year rows are counted in one walk.
+constexpr size_t WalkedCounts = 64;
 
 QVariant storageOf(sqlite3_value *value)
 {
@@ -157,6 +161,8 @@ void ChangeCapture::transactionStarted()
 void ChangeCapture::transactionEnded()
 {
     m_events.clear();
+    m_values.clear();
+    m_changedColumns.clear();
     m_extra.clear();
     m_savepoints.clear();
     m_statements.clear();
@@ -340,25 +346,31 @@ void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qin
     event.op = op;
     event.oldRowId = oldRowId;
     event.newRowId = newRowId;
+    const size_t afterAt = m_values.next();
     if (op != SQLITE_DELETE) {
-        event.after.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
             sqlite3_value *value = nullptr;
             sqlite3_preupdate_new(db, i, &value);
-            event.after.push_back(value ? storageOf(value) : QVariant());
+            m_values.add(value);
         }
+        event.after = m_values.row(afterAt, size_t(count));
     }
     if (op != SQLITE_INSERT) {
-        event.before.reserve(size_t(count));
+        const size_t beforeAt = m_values.next();
+        event.changedAt = m_changedColumns.size();
         for (int i = 0; i < count; ++i) {
             if (op == SQLITE_UPDATE && m_unchanged[size_t(i)]) {
-                event.before.push_back(event.after[size_t(i)]);
+                m_values.repeat(afterAt + size_t(i));
                 continue;
             }
+            if (op == SQLITE_UPDATE)
+                m_changedColumns.push_back(i);
             sqlite3_value *value = nullptr;
             sqlite3_preupdate_old(db, i, &value);
-            event.before.push_back(value ? storageOf(value) : QVariant());
+            m_values.add(value);
         }
+        event.changedCount = m_changedColumns.size() - event.changedAt;
+        event.before = m_values.row(beforeAt, size_t(count));
     }
     m_events.push_back(std::move(event));
 }
@@ -379,7 +391,9 @@ void ChangeCapture::tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId
         tally.idOnly = true;
         tally.tally = true;
         tally.rows = 0;
-        tally.after.push_back(id);
+        const size_t at = m_values.next();
+        m_values.add(value);
+        tally.after = m_values.row(at, 1);
         m_events.push_back(std::move(tally));
         found = m_tallyOf.emplace(key, m_events.size() - 1).first;
     }
@@ -469,7 +483,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     }
 
     // The asset or row number a row's values carry (ID), for telling rows apart.
-    const auto keyOf = [&](int table, const std::vector<QVariant> &values, bool idOnly) -> QVariant {
+    const auto keyOf = [&](int table, const ChangeCaptureValues::Row &values, bool idOnly) -> QVariant {
         if (idOnly)
             return values.empty() ? QVariant() : values.front();
         const int column = m_tables[size_t(table)].idColumn;
@@ -480,13 +494,16 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     {
         int table = -1;
         size_t event = 0; // a statement entry
-        std::vector<QVariant> before;
-        std::vector<QVariant> after;
+        ChangeCaptureValues::Row before;
+        ChangeCaptureValues::Row after;
         bool existedBefore = false;
         bool existsAfter = false;
         bool idOnly = false;
         qint64 rowId = 0;
         const Event *tally = nullptr;
+        // The columns to compare when the row changed by one update alone;
+        // every column otherwise.
+        std::optional<std::span<const int>> changed;
     };
     std::vector<Net> nets;
     struct RowHash
@@ -537,6 +554,8 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             net.after = std::move(event.after);
             net.idOnly = event.idOnly;
             net.rowId = event.newRowId;
+            if (event.op == SQLITE_UPDATE)
+                net.changed = std::span<const int>(m_changedColumns).subspan(event.changedAt, event.changedCount);
             netOf.erase({event.table, rowId});
             netOf.emplace(std::make_pair(event.table, event.op == SQLITE_DELETE ? rowId : event.newRowId),
                           nets.size());
@@ -546,6 +565,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         Net &net = nets[found->second];
         net.existsAfter = event.op != SQLITE_DELETE;
         net.after = std::move(event.after);
+        net.changed.reset();
         net.idOnly = net.idOnly || event.idOnly;
         if (event.op == SQLITE_UPDATE && event.newRowId != rowId) {
             const size_t index = found->second;
@@ -560,7 +580,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     const auto idText = [](const QVariant &id) { return isNull(id) ? QString() : QString::number(id.toLongLong()); };
     const auto netId = [&](const Net &net) -> QVariant {
         const TableInfo &info = m_tables[size_t(net.table)];
-        const std::vector<QVariant> &values = net.existsAfter ? net.after : net.before;
+        const ChangeCaptureValues::Row &values = net.existsAfter ? net.after : net.before;
         if (net.idOnly)
             return values.empty() ? QVariant() : values.front();
         return info.idColumn >= 0 && size_t(info.idColumn) < values.size() ? values[size_t(info.idColumn)] : QVariant();
@@ -577,6 +597,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         bool listed = false; // a row of its own, not only tallied
         bool counted = false;
         bool written = false;
+        std::optional<qint64> now; // the rows it has, read ahead
     };
     std::map<AssetKey, YearRows> yearRows;
     std::set<AssetKey> assetChanged;
@@ -617,16 +638,53 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         opening.after = operation->options();
         records.push_back(std::move(opening));
     }
+    // The year rows the counted assets have now. A batch run's commit counts
+    // thousands of assets lying close together: one walk over the index
+    // counts them all, instead of a look-up each.
+    {
+        std::map<int, std::vector<YearRows *>> numbered; // per table, by number
+        for (auto &[key, rows] : yearRows) {
+            if (rows.counted && !key.blank && rows.id.typeId() == QMetaType::LongLong)
+                numbered[rows.table].push_back(&rows);
+        }
+        for (const auto &[table, assets] : numbered) {
+            const qint64 first = assets.front()->id.toLongLong();
+            const qint64 last = assets.back()->id.toLongLong();
+            if (assets.size() < WalkedCounts || quint64(last) - quint64(first) >= 2 * quint64(assets.size()))
+                continue;
+            const TableInfo &info = m_tables[size_t(table)];
+            DbStatement walk(m_connection.db(),
+                             QStringLiteral("SELECT \"ID\", count(*) FROM %1.%2 WHERE \"ID\" BETWEEN ? AND ? GROUP BY \"ID\"")
+                                 .arg(QuoteId(info.schemaName), QuoteId(info.internalName)));
+            walk.bindInt64(1, first);
+            walk.bindInt64(2, last);
+            for (YearRows *rows : assets)
+                rows->now = 0;
+            auto next = assets.begin();
+            while (walk.step()) {
+                const qint64 id = walk.int64(0);
+                while (next != assets.end() && (*next)->id.toLongLong() < id)
+                    ++next;
+                if (next != assets.end() && (*next)->id.toLongLong() == id)
+                    (*next)->now = walk.int64(1);
+            }
+        }
+    }
     // One prepared count per year-row table for the whole commit.
     std::map<int, std::unique_ptr<DbStatement>> counters;
     const auto countsOf = [&](YearRows &rows) {
         rows.written = true;
-        std::unique_ptr<DbStatement> &count = counters[rows.table];
-        if (!count)
-            count = yearRowCounter(m_tables[size_t(rows.table)]);
-        count->bind(1, rows.id);
-        const qint64 after = count->step() ? count->int64(0) : 0;
-        count->reset();
+        qint64 after = 0;
+        if (rows.now) {
+            after = *rows.now;
+        } else {
+            std::unique_ptr<DbStatement> &count = counters[rows.table];
+            if (!count)
+                count = yearRowCounter(m_tables[size_t(rows.table)]);
+            count->bind(1, rows.id);
+            after = count->step() ? count->int64(0) : 0;
+            count->reset();
+        }
         const qint64 before = after - rows.inserted + rows.deleted;
         return std::make_pair(changelog::RowCount(before), changelog::RowCount(after));
     };
@@ -668,7 +726,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             continue;
         }
         // The row's key, from its values after the change (or before a deletion).
-        const std::vector<QVariant> &keyValues = net.existsAfter ? net.after : net.before;
+        const ChangeCaptureValues::Row &keyValues = net.existsAfter ? net.after : net.before;
         QStringList keyParts;
         for (const int column : info.keyColumns) {
             if (size_t(column) < keyValues.size())
@@ -682,19 +740,28 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         columns.reserve(info.schema.columns.size() + 1);
         befores.reserve(info.schema.columns.size() + 1);
         afters.reserve(info.schema.columns.size() + 1);
-        static const QVariant none;
-        for (int i = 0; i < info.schema.columns.size(); ++i) {
-            const QVariant &before = net.existedBefore && size_t(i) < net.before.size() ? net.before[size_t(i)] : none;
-            const QVariant &after = net.existsAfter && size_t(i) < net.after.size() ? net.after[size_t(i)] : none;
+        const auto compare = [&](int i) {
+            const QVariant before = net.existedBefore ? net.before[size_t(i)] : QVariant();
+            const QVariant after = net.existsAfter ? net.after[size_t(i)] : QVariant();
             if (isNull(before) && isNull(after))
-                continue;
+                return;
             if (net.existedBefore && net.existsAfter && before == after)
-                continue;
+                return;
             const ColumnDef &column = info.schema.columns[i];
             const bool secret = i == info.secretColumn;
             columns << column.name;
             befores << (secret && !isNull(before) ? changelog::PasswordMask() : valueText(column, before));
             afters << (secret && !isNull(after) ? changelog::PasswordMask() : valueText(column, after));
+        };
+        // A column an update left as stored compares equal: only the others can differ.
+        if (net.changed) {
+            for (const int i : *net.changed) {
+                if (i < info.schema.columns.size())
+                    compare(i);
+            }
+        } else {
+            for (int i = 0; i < info.schema.columns.size(); ++i)
+                compare(i);
         }
         std::pair<QString, QString> counts;
         if (rows && !rows->written)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeCaptureValues.h"
 #include "engine/ChangeLogRecord.h"
 #include "engine/Schema.h"
 
@@ -107,8 +108,12 @@ private:
         int op = 0;
         qint64 oldRowId = 0;
         qint64 newRowId = 0;
-        std::vector<QVariant> before;
-        std::vector<QVariant> after;
+        ChangeCaptureValues::Row before;
+        ChangeCaptureValues::Row after;
+        // An update's columns whose stored value changed, in order: a run of
+        // m_changedColumns.
+        size_t changedAt = 0;
+        size_t changedCount = 0;
         bool idOnly = false;
         QString statement;
         QString counts;
@@ -140,6 +145,8 @@ private:
     std::string m_lastTableName;
     int m_lastTable = -1;
     std::vector<Event> m_events;
+    ChangeCaptureValues m_values; // the events' rows
+    std::vector<int> m_changedColumns;
     std::vector<char> m_unchanged; // the columns the update the hook sees leaves as they were
     std::vector<changelog::Record> m_extra;
     std::vector<size_t> m_savepoints;

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace qpn::engine {
@@ -28,6 +30,8 @@ namespace {
 
 // Statements changing more rows than this log as one entry.
 constexpr size_t ListedStatementRows = 1000;
+// From this many assets in a commit, their year rows are counted in one walk.
+constexpr size_t WalkedCounts = 64;
 
 QVariant storageOf(sqlite3_value *value)
 {
@@ -67,6 +71,19 @@ bool isNull(const QVariant &v)
 // A value as the CSV export writes it, without the quotes.
 QString valueText(const ColumnDef &column, const QVariant &storage)
 {
+    // Numbers and text as SQLite keeps them go straight to their text; the
+    // rest (dates, reals in integer columns) through the column's value.
+    const int stored = storage.typeId();
+    if (stored == QMetaType::LongLong) {
+        switch (column.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer: return PlainText(qint64(int(storage.toLongLong())));
+        case FieldType::Money: return PlainText(Currency::fromUnits(storage.toLongLong()));
+        default: break;
+        }
+    } else if (stored == QMetaType::QString && (column.type == FieldType::Char || column.type == FieldType::Memo)) {
+        return storage.toString();
+    }
     const QVariant value = codec::FromStorage(column, storage);
     if (isNull(value))
         return QString();
@@ -144,6 +161,8 @@ void ChangeCapture::transactionStarted()
 void ChangeCapture::transactionEnded()
 {
     m_events.clear();
+    m_values.clear();
+    m_changedColumns.clear();
     m_extra.clear();
     m_savepoints.clear();
     m_statements.clear();
@@ -229,6 +248,17 @@ void ChangeCapture::schemaChanged(const QString &text, const QString &table)
 
 int ChangeCapture::tableFor(const char *schemaName, const char *tableName)
 {
+    if (m_lastTable >= 0 && m_lastTableName == tableName && m_lastSchemaName == schemaName)
+        return m_lastTable;
+    const int index = lookUpTable(schemaName, tableName);
+    m_lastSchemaName = schemaName;
+    m_lastTableName = tableName;
+    m_lastTable = index;
+    return index;
+}
+
+int ChangeCapture::lookUpTable(const char *schemaName, const char *tableName)
+{
     std::string key(schemaName);
     key += '.';
     key += tableName;
@@ -285,22 +315,29 @@ void ChangeCapture::onPreupdate(void *self, sqlite3 *db, int op, const char *sch
 void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId)
 {
     const int count = sqlite3_preupdate_count(db);
+    const TableInfo &info = m_tables[size_t(table)];
+    const ChangeLogOperation *operation = ChangeLogOperation::current();
+    // Year rows that are only counted are tallied per asset.
+    const bool tally =
+        info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows();
     if (op == SQLITE_UPDATE) {
+        // A row written over with what it held is no change. A row that is
+        // kept notes its unchanged columns, whose old value is the new one.
+        m_unchanged.assign(size_t(count), 0);
         bool same = true;
-        for (int i = 0; i < count && same; ++i) {
+        for (int i = 0; i < count && (same || !tally); ++i) {
             sqlite3_value *before = nullptr;
             sqlite3_value *after = nullptr;
             sqlite3_preupdate_old(db, i, &before);
             sqlite3_preupdate_new(db, i, &after);
-            same = before && after && sameValue(before, after);
+            const bool equal = before && after && sameValue(before, after);
+            m_unchanged[size_t(i)] = equal;
+            same = same && equal;
         }
         if (same)
-            return; // written over with what it held
+            return;
     }
-    const TableInfo &info = m_tables[size_t(table)];
-    const ChangeLogOperation *operation = ChangeLogOperation::current();
-    // Year rows that are only counted are tallied per asset.
-    if (info.policy == Policy::YearRows && info.idColumn >= 0 && operation && operation->countsYearRows()) {
+    if (tally) {
         tallyYearRow(db, op, table, oldRowId, newRowId);
         return;
     }
@@ -309,18 +346,32 @@ void ChangeCapture::capture(sqlite3 *db, int op, int table, qint64 oldRowId, qin
     event.op = op;
     event.oldRowId = oldRowId;
     event.newRowId = newRowId;
-    const auto read = [&](auto getter, std::vector<QVariant> &values) {
-        values.reserve(size_t(count));
+    const size_t afterAt = m_values.next();
+    if (op != SQLITE_DELETE) {
         for (int i = 0; i < count; ++i) {
             sqlite3_value *value = nullptr;
-            getter(db, i, &value);
-            values.push_back(value ? storageOf(value) : QVariant());
+            sqlite3_preupdate_new(db, i, &value);
+            m_values.add(value);
         }
-    };
-    if (op != SQLITE_INSERT)
-        read(sqlite3_preupdate_old, event.before);
-    if (op != SQLITE_DELETE)
-        read(sqlite3_preupdate_new, event.after);
+        event.after = m_values.row(afterAt, size_t(count));
+    }
+    if (op != SQLITE_INSERT) {
+        const size_t beforeAt = m_values.next();
+        event.changedAt = m_changedColumns.size();
+        for (int i = 0; i < count; ++i) {
+            if (op == SQLITE_UPDATE && m_unchanged[size_t(i)]) {
+                m_values.repeat(afterAt + size_t(i));
+                continue;
+            }
+            if (op == SQLITE_UPDATE)
+                m_changedColumns.push_back(i);
+            sqlite3_value *value = nullptr;
+            sqlite3_preupdate_old(db, i, &value);
+            m_values.add(value);
+        }
+        event.changedCount = m_changedColumns.size() - event.changedAt;
+        event.before = m_values.row(beforeAt, size_t(count));
+    }
     m_events.push_back(std::move(event));
 }
 
@@ -340,7 +391,9 @@ void ChangeCapture::tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId
         tally.idOnly = true;
         tally.tally = true;
         tally.rows = 0;
-        tally.after.push_back(id);
+        const size_t at = m_values.next();
+        m_values.add(value);
+        tally.after = m_values.row(at, 1);
         m_events.push_back(std::move(tally));
         found = m_tallyOf.emplace(key, m_events.size() - 1).first;
     }
@@ -430,7 +483,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     }
 
     // The asset or row number a row's values carry (ID), for telling rows apart.
-    const auto keyOf = [&](int table, const std::vector<QVariant> &values, bool idOnly) -> QVariant {
+    const auto keyOf = [&](int table, const ChangeCaptureValues::Row &values, bool idOnly) -> QVariant {
         if (idOnly)
             return values.empty() ? QVariant() : values.front();
         const int column = m_tables[size_t(table)].idColumn;
@@ -441,13 +494,16 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     {
         int table = -1;
         size_t event = 0; // a statement entry
-        std::vector<QVariant> before;
-        std::vector<QVariant> after;
+        ChangeCaptureValues::Row before;
+        ChangeCaptureValues::Row after;
         bool existedBefore = false;
         bool existsAfter = false;
         bool idOnly = false;
         qint64 rowId = 0;
         const Event *tally = nullptr;
+        // The columns to compare when the row changed by one update alone;
+        // every column otherwise.
+        std::optional<std::span<const int>> changed;
     };
     std::vector<Net> nets;
     struct RowHash
@@ -498,6 +554,8 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             net.after = std::move(event.after);
             net.idOnly = event.idOnly;
             net.rowId = event.newRowId;
+            if (event.op == SQLITE_UPDATE)
+                net.changed = std::span<const int>(m_changedColumns).subspan(event.changedAt, event.changedCount);
             netOf.erase({event.table, rowId});
             netOf.emplace(std::make_pair(event.table, event.op == SQLITE_DELETE ? rowId : event.newRowId),
                           nets.size());
@@ -507,6 +565,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         Net &net = nets[found->second];
         net.existsAfter = event.op != SQLITE_DELETE;
         net.after = std::move(event.after);
+        net.changed.reset();
         net.idOnly = net.idOnly || event.idOnly;
         if (event.op == SQLITE_UPDATE && event.newRowId != rowId) {
             const size_t index = found->second;
@@ -521,7 +580,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
     const auto idText = [](const QVariant &id) { return isNull(id) ? QString() : QString::number(id.toLongLong()); };
     const auto netId = [&](const Net &net) -> QVariant {
         const TableInfo &info = m_tables[size_t(net.table)];
-        const std::vector<QVariant> &values = net.existsAfter ? net.after : net.before;
+        const ChangeCaptureValues::Row &values = net.existsAfter ? net.after : net.before;
         if (net.idOnly)
             return values.empty() ? QVariant() : values.front();
         return info.idColumn >= 0 && size_t(info.idColumn) < values.size() ? values[size_t(info.idColumn)] : QVariant();
@@ -538,6 +597,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         bool listed = false; // a row of its own, not only tallied
         bool counted = false;
         bool written = false;
+        std::optional<qint64> now; // the rows it has, read ahead
     };
     std::map<AssetKey, YearRows> yearRows;
     std::set<AssetKey> assetChanged;
@@ -578,16 +638,53 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         opening.after = operation->options();
         records.push_back(std::move(opening));
     }
+    // The year rows the counted assets have now. A batch run's commit counts
+    // thousands of assets lying close together: one walk over the index
+    // counts them all, instead of a look-up each.
+    {
+        std::map<int, std::vector<YearRows *>> numbered; // per table, by number
+        for (auto &[key, rows] : yearRows) {
+            if (rows.counted && !key.blank && rows.id.typeId() == QMetaType::LongLong)
+                numbered[rows.table].push_back(&rows);
+        }
+        for (const auto &[table, assets] : numbered) {
+            const qint64 first = assets.front()->id.toLongLong();
+            const qint64 last = assets.back()->id.toLongLong();
+            if (assets.size() < WalkedCounts || quint64(last) - quint64(first) >= 2 * quint64(assets.size()))
+                continue;
+            const TableInfo &info = m_tables[size_t(table)];
+            DbStatement walk(m_connection.db(),
+                             QStringLiteral("SELECT \"ID\", count(*) FROM %1.%2 WHERE \"ID\" BETWEEN ? AND ? GROUP BY \"ID\"")
+                                 .arg(QuoteId(info.schemaName), QuoteId(info.internalName)));
+            walk.bindInt64(1, first);
+            walk.bindInt64(2, last);
+            for (YearRows *rows : assets)
+                rows->now = 0;
+            auto next = assets.begin();
+            while (walk.step()) {
+                const qint64 id = walk.int64(0);
+                while (next != assets.end() && (*next)->id.toLongLong() < id)
+                    ++next;
+                if (next != assets.end() && (*next)->id.toLongLong() == id)
+                    (*next)->now = walk.int64(1);
+            }
+        }
+    }
     // One prepared count per year-row table for the whole commit.
     std::map<int, std::unique_ptr<DbStatement>> counters;
     const auto countsOf = [&](YearRows &rows) {
         rows.written = true;
-        std::unique_ptr<DbStatement> &count = counters[rows.table];
-        if (!count)
-            count = yearRowCounter(m_tables[size_t(rows.table)]);
-        count->bind(1, rows.id);
-        const qint64 after = count->step() ? count->int64(0) : 0;
-        count->reset();
+        qint64 after = 0;
+        if (rows.now) {
+            after = *rows.now;
+        } else {
+            std::unique_ptr<DbStatement> &count = counters[rows.table];
+            if (!count)
+                count = yearRowCounter(m_tables[size_t(rows.table)]);
+            count->bind(1, rows.id);
+            after = count->step() ? count->int64(0) : 0;
+            count->reset();
+        }
         const qint64 before = after - rows.inserted + rows.deleted;
         return std::make_pair(changelog::RowCount(before), changelog::RowCount(after));
     };
@@ -629,7 +726,7 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
             continue;
         }
         // The row's key, from its values after the change (or before a deletion).
-        const std::vector<QVariant> &keyValues = net.existsAfter ? net.after : net.before;
+        const ChangeCaptureValues::Row &keyValues = net.existsAfter ? net.after : net.before;
         QStringList keyParts;
         for (const int column : info.keyColumns) {
             if (size_t(column) < keyValues.size())
@@ -640,18 +737,31 @@ std::vector<changelog::Record> ChangeCapture::buildRecords()
         QStringList columns;
         QStringList befores;
         QStringList afters;
-        for (int i = 0; i < info.schema.columns.size(); ++i) {
-            const QVariant before = net.existedBefore && size_t(i) < net.before.size() ? net.before[size_t(i)] : QVariant();
-            const QVariant after = net.existsAfter && size_t(i) < net.after.size() ? net.after[size_t(i)] : QVariant();
+        columns.reserve(info.schema.columns.size() + 1);
+        befores.reserve(info.schema.columns.size() + 1);
+        afters.reserve(info.schema.columns.size() + 1);
+        const auto compare = [&](int i) {
+            const QVariant before = net.existedBefore ? net.before[size_t(i)] : QVariant();
+            const QVariant after = net.existsAfter ? net.after[size_t(i)] : QVariant();
             if (isNull(before) && isNull(after))
-                continue;
+                return;
             if (net.existedBefore && net.existsAfter && before == after)
-                continue;
+                return;
             const ColumnDef &column = info.schema.columns[i];
             const bool secret = i == info.secretColumn;
             columns << column.name;
             befores << (secret && !isNull(before) ? changelog::PasswordMask() : valueText(column, before));
             afters << (secret && !isNull(after) ? changelog::PasswordMask() : valueText(column, after));
+        };
+        // A column an update left as stored compares equal: only the others can differ.
+        if (net.changed) {
+            for (const int i : *net.changed) {
+                if (i < info.schema.columns.size())
+                    compare(i);
+            }
+        } else {
+            for (int i = 0; i < info.schema.columns.size(); ++i)
+                compare(i);
         }
         std::pair<QString, QString> counts;
         if (rows && !rows->written)
@@ -709,7 +819,7 @@ void ChangeCapture::writeEntries()
         return;
     if (m_tampered)
         throw EngineError(changelog::RefusedMessage());
-    std::vector<changelog::Record> records = buildRecords();
+    const std::vector<changelog::Record> records = buildRecords();
     ChangeLogOperation *operation = ChangeLogOperation::current();
     if (records.empty())
         return;
@@ -728,13 +838,13 @@ void ChangeCapture::writeEntries()
         // the chain's end and appending to it.
         DbStatement(m_connection.db(), QStringLiteral("DELETE FROM %1 WHERE 0").arg(table)).execute();
         qint64 number = 0;
-        QString previous;
+        QByteArray previous;
         {
             DbStatement last(m_connection.db(),
                              QStringLiteral("SELECT \"No\", \"Hash\" FROM %1 ORDER BY \"No\" DESC LIMIT 1").arg(table));
             if (last.step()) {
                 number = last.int64(0);
-                previous = last.text(1);
+                previous = last.text(1).toUtf8();
             }
         }
         QStringList quoted;
@@ -743,27 +853,29 @@ void ChangeCapture::writeEntries()
         const TrustedWrites trusted(m_connection.handle());
         DbStatement insert(m_connection.db(), QStringLiteral("INSERT INTO %1(%2) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)")
                                                    .arg(table, quoted.join(u',')));
-        const QString time = changelog::TimeText(QDateTime::currentDateTimeUtc());
+        // Every field goes to UTF-8 once, for the hash and the row alike; the
+        // fields every entry of the commit shares, once per commit.
+        const QByteArray time = changelog::TimeText(QDateTime::currentDateTimeUtc()).toUtf8();
         const QString program = changelog::CurrentProgram();
-        const QString operationName = operation ? operation->name() : program;
-        const QString user = changelog::CurrentUser();
-        const QString computer = changelog::CurrentComputer();
-        for (changelog::Record &record : records) {
-            record.number = ++number;
-            record.time = time;
-            record.user = user;
-            record.computer = computer;
-            record.program = program;
-            record.operation = operationName;
-            record.hash = changelog::ComputeHash(previous, record);
-            previous = record.hash;
-            insert.bindInt64(1, record.number);
-            int i = 2;
-            for (const QString *field : {&record.time, &record.user, &record.computer, &record.program,
-                                         &record.operation, &record.table, &record.key, &record.column,
-                                         &record.before, &record.after, &record.hash})
-                insert.bindText(i++, *field);
+        const QByteArray programUtf8 = program.toUtf8();
+        const QByteArray operationName = (operation ? operation->name() : program).toUtf8();
+        const QByteArray user = changelog::CurrentUser().toUtf8();
+        const QByteArray computer = changelog::CurrentComputer().toUtf8();
+        for (const changelog::Record &record : records) {
+            const QByteArray tableName = record.table.toUtf8();
+            const QByteArray key = record.key.toUtf8();
+            const QByteArray column = record.column.toUtf8();
+            const QByteArray before = record.before.toUtf8();
+            const QByteArray after = record.after.toUtf8();
+            const changelog::Utf8Fields fields{time,      user, computer, programUtf8, operationName,
+                                               tableName, key,  column,   before,      after};
+            const QByteArray hash = changelog::ComputeHashUtf8(previous, ++number, fields);
+            insert.bindInt64(1, number);
+            for (size_t i = 0; i < fields.size(); ++i)
+                insert.bindUtf8(int(i) + 2, fields[i]);
+            insert.bindUtf8(12, hash);
             insert.execute();
+            previous = hash;
         }
     } catch (const DbFailure &failure) {
         throw MapFailure(failure, display, m_connection.folder());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeCaptureValues.h"
 #include "engine/ChangeLogRecord.h"
 #include "engine/Schema.h"
 
@@ -48,7 +49,11 @@ public:
     void savepointRolledBack();
     // A schema changed: look the tables up again (entries already taken keep
     // the schema they were taken with).
-    void schemasChanged() { m_tableIndex.clear(); }
+    void schemasChanged()
+    {
+        m_tableIndex.clear();
+        m_lastTable = -1;
+    }
 
     // Rows one SQL statement changes; over a thousand make one entry
     // holding the statement's text and the rows per table.
@@ -103,8 +108,12 @@ private:
         int op = 0;
         qint64 oldRowId = 0;
         qint64 newRowId = 0;
-        std::vector<QVariant> before;
-        std::vector<QVariant> after;
+        ChangeCaptureValues::Row before;
+        ChangeCaptureValues::Row after;
+        // An update's columns whose stored value changed, in order: a run of
+        // m_changedColumns.
+        size_t changedAt = 0;
+        size_t changedCount = 0;
         bool idOnly = false;
         QString statement;
         QString counts;
@@ -119,6 +128,7 @@ private:
     };
 
     int tableFor(const char *schemaName, const char *tableName);
+    int lookUpTable(const char *schemaName, const char *tableName);
     void capture(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
     std::vector<changelog::Record> buildRecords();
     void tallyYearRow(sqlite3 *db, int op, int table, qint64 oldRowId, qint64 newRowId);
@@ -130,7 +140,14 @@ private:
     FolderConnection &m_connection;
     std::vector<TableInfo> m_tables;
     std::map<std::string, int> m_tableIndex;
+    // The table the hook met last: a run writes one table many times over.
+    std::string m_lastSchemaName;
+    std::string m_lastTableName;
+    int m_lastTable = -1;
     std::vector<Event> m_events;
+    ChangeCaptureValues m_values; // the events' rows
+    std::vector<int> m_changedColumns;
+    std::vector<char> m_unchanged; // the columns the update the hook sees leaves as they were
     std::vector<changelog::Record> m_extra;
     std::vector<size_t> m_savepoints;
     std::vector<size_t> m_statements;

@@ -1,14 +1,16 @@
 #include "engine/ChangeLogRecord.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QStringList>
 #include <QTimeZone>
 
+#include <nettle/sha2.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
+#include <iterator>
 
 namespace qpn::engine::changelog {
 
@@ -46,38 +48,68 @@ const QStringList &Columns()
 
 namespace {
 
-void appendField(QByteArray &out, const QString &field)
+// Feeds one field of the canonical form: its bytes, escaped where needed,
+// and the line feed that ends it.
+void addField(sha256_ctx &sha, QByteArrayView field)
 {
-    // Most fields hold neither a backslash nor a line feed: no escaped copy.
-    if (!field.contains(u'\\') && !field.contains(u'\n')) {
-        out += field.toUtf8();
-    } else {
-        QString escaped = field;
-        escaped.replace(u'\\', QStringLiteral("\\\\"));
-        escaped.replace(u'\n', QStringLiteral("\\n"));
-        out += escaped.toUtf8();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(field.data());
+    if (!field.contains('\\') && !field.contains('\n')) {
+        sha256_update(&sha, size_t(field.size()), bytes);
+        sha256_update(&sha, 1, reinterpret_cast<const uint8_t *>("\n"));
+        return;
     }
-    out += '\n';
+    size_t from = 0;
+    for (size_t i = 0; i < size_t(field.size()); ++i) {
+        const char c = field[qsizetype(i)];
+        if (c != '\\' && c != '\n')
+            continue;
+        sha256_update(&sha, i - from, bytes + from);
+        sha256_update(&sha, 2, reinterpret_cast<const uint8_t *>(c == '\\' ? "\\\\" : "\\n"));
+        from = i + 1;
+    }
+    sha256_update(&sha, size_t(field.size()) - from, bytes + from);
+    sha256_update(&sha, 1, reinterpret_cast<const uint8_t *>("\n"));
 }
 
 } // namespace
 
-QByteArray CanonicalForm(const QString &previousHash, const Record &record)
+QByteArray ComputeHashUtf8(QByteArrayView previousHash, qint64 number, const Utf8Fields &fields)
 {
-    QByteArray out;
-    out.reserve(256);
-    appendField(out, previousHash);
-    appendField(out, QString::number(record.number));
-    for (const QString *field : {&record.time, &record.user, &record.computer, &record.program, &record.operation,
-                                 &record.table, &record.key, &record.column, &record.before, &record.after})
-        appendField(out, *field);
+    // nettle's SHA-256 uses the processor's SHA instructions where it has them.
+    sha256_ctx sha;
+    sha256_init(&sha);
+    addField(sha, previousHash);
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+    Q_UNUSED(error);
+    addField(sha, QByteArrayView(digits, end - digits));
+    for (const QByteArrayView field : fields)
+        addField(sha, field);
+    std::array<uint8_t, SHA256_DIGEST_SIZE> digest{};
+    sha256_digest(&sha, digest.size(), digest.data());
+    static constexpr char hex[] = "0123456789abcdef";
+    QByteArray out(2 * qsizetype(digest.size()), Qt::Uninitialized);
+    char *to = out.data();
+    for (const uint8_t byte : digest) {
+        *to++ = hex[byte >> 4];
+        *to++ = hex[byte & 0xF];
+    }
     return out;
 }
 
 QString ComputeHash(const QString &previousHash, const Record &record)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(CanonicalForm(previousHash, record), QCryptographicHash::Sha256).toHex());
+    const QByteArray previous = previousHash.toUtf8();
+    std::array<QByteArray, 10> utf8;
+    Utf8Fields fields;
+    size_t i = 0;
+    for (const QString *field : {&record.time, &record.user, &record.computer, &record.program, &record.operation,
+                                 &record.table, &record.key, &record.column, &record.before, &record.after}) {
+        utf8[i] = field->toUtf8();
+        fields[i] = utf8[i];
+        ++i;
+    }
+    return QString::fromLatin1(ComputeHashUtf8(previous, record.number, fields));
 }
 
 QString TimeText(const QDateTime &utc)

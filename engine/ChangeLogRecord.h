@@ -2,8 +2,12 @@
 
 #include "engine/Schema.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+
+#include <array>
 
 namespace qpn::engine::changelog {
 
@@ -40,8 +44,13 @@ const QStringList &Columns();
 // backslash written "\\" and a line feed "\n" inside a field; SHA-256 over
 // its UTF-8 bytes, as 64 lower-case hex digits. The first entry's previous
 // hash is empty.
-QByteArray CanonicalForm(const QString &previousHash, const Record &record);
 QString ComputeHash(const QString &previousHash, const Record &record);
+
+// The same hash over fields already in UTF-8 (time, user, computer, program,
+// operation, table, key, column, before, after), as the log's writer and
+// verification hold them: no text is built on the way.
+using Utf8Fields = std::array<QByteArrayView, 10>;
+QByteArray ComputeHashUtf8(QByteArrayView previousHash, qint64 number, const Utf8Fields &fields);
 
 QString TimeText(const QDateTime &utc);
 QDateTime ParseTime(const QString &text);

@@ -65,6 +65,13 @@ void DbStatement::bindText(int index, const QString &value)
         fail();
 }
 
+void DbStatement::bindUtf8(int index, QByteArrayView value)
+{
+    if (sqlite3_bind_text(m_stmt, index, value.data() ? value.data() : "", int(value.size()), SQLITE_TRANSIENT)
+        != SQLITE_OK)
+        fail();
+}
+
 void DbStatement::bindNull(int index)
 {
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)

@@ -23,6 +23,7 @@ public:
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);
     void bindText(int index, const QString &value);
+    void bindUtf8(int index, QByteArrayView value); // text already in UTF-8
     void bindNull(int index);
     int parameterCount() const;
     int parameterIndex(const QString &name) const; // ":PM1" → index, 0 when absent

@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the program need. Sourced by scripts/test and scripts/run.
 QPN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins libicu-dev libsqlite3-dev
  libxlsxwriter-dev pxlib-dev qt6-pdf-dev libxxhash-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev libgtest-dev libgmock-dev poppler-utils
- fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2 unzip sqlite3 dpkg-dev file lintian desktop-file-utils librsvg2-bin qpdf libqpdf-dev"
+ fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2 unzip sqlite3 dpkg-dev file lintian desktop-file-utils librsvg2-bin qpdf libqpdf-dev nettle-dev"
 
 qpn_install_packages() {
   local missing=()

@@ -17,7 +17,6 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,11 +111,10 @@ struct ChainStep
     bool repair = false; // the entry records a repair of the log
 };
 
-// Walks the chain over the stored bytes, without building texts: the
-// canonical form of engine::changelog::CanonicalForm, hashed as it is read.
-// Calls back with a ChainStep for each entry. Each entry is checked against
-// the one stored before it, so a gap or a changed entry breaks the chain at
-// that entry alone.
+// Walks the chain over the stored bytes, without building texts: each entry
+// is hashed from its columns as they are read. Calls back with a ChainStep
+// for each entry. Each entry is checked against the one stored before it, so
+// a gap or a changed entry breaks the chain at that entry alone.
 template<typename Visit>
 void walkChain(const QString &dataFolder, Visit visit)
 {
@@ -131,21 +129,7 @@ void walkChain(const QString &dataFolder, Visit visit)
     if (sqlite3_prepare_v2(db.get(), sql.constData(), int(sql.size()), &rows, nullptr) != SQLITE_OK)
         db.fail(sqlite3_errcode(db.get()));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(rows, &sqlite3_finalize);
-    QCryptographicHash sha(QCryptographicHash::Sha256);
     QByteArray previous;
-    QByteArray escaped;
-    const auto add = [&](const char *bytes, int size) {
-        const QByteArrayView view(bytes, size);
-        if (!view.contains('\\') && !view.contains('\n')) {
-            sha.addData(view);
-        } else {
-            escaped = view.toByteArray();
-            escaped.replace("\\", "\\\\");
-            escaped.replace("\n", "\\n");
-            sha.addData(escaped);
-        }
-        sha.addData(QByteArrayView("\n", 1));
-    };
     const QByteArray repairTable = changelog::TableName().toUtf8();
     const QByteArray repairColumn = RepairColumn().toUtf8();
     const auto columnIs = [&](int column, const QByteArray &text) {
@@ -157,15 +141,12 @@ void walkChain(const QString &dataFolder, Visit visit)
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
         const qint64 number = sqlite3_column_int64(rows, 0);
-        sha.reset();
-        add(previous.constData(), int(previous.size()));
-        const QByteArray numberText = QByteArray::number(number);
-        add(numberText.constData(), int(numberText.size()));
+        changelog::Utf8Fields fields;
         for (int column = 1; column <= 10; ++column) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(rows, column));
-            add(text ? text : "", sqlite3_column_bytes(rows, column));
+            fields[size_t(column - 1)] = QByteArrayView(text ? text : "", sqlite3_column_bytes(rows, column));
         }
-        const QByteArray computed = sha.result().toHex();
+        const QByteArray computed = changelog::ComputeHashUtf8(previous, number, fields);
         const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(rows, 11));
         const QByteArrayView storedHash(stored ? stored : "", sqlite3_column_bytes(rows, 11));
         const bool inStep = number == expected && storedHash == computed;

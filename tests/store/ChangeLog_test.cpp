@@ -376,6 +376,45 @@ TEST(ChangeLog, BulkRunCountsYearRowsThroughSavepoints)
     EXPECT_TRUE(store::VerifyChangeLog(folder.data()).ok);
 }
 
+// A commit of many assets lying close together counts their year rows in one
+// walk: assets with rows kept from before, an untouched asset inside the
+// range and one outside it must come out as counted one by one.
+TEST(ChangeLog, BulkRunOverManyAssetsCountsEachAssetsYearRows)
+{
+    const RegisterFolder folder;
+    MakeRegister(folder);
+    appendYearRow(folder.data(), 10, 1);
+    appendYearRow(folder.data(), 20, 1);
+    appendYearRow(folder.data(), 20, 2);
+    appendYearRow(folder.data(), 40, 1); // untouched, inside the range
+    appendYearRow(folder.data(), 500, 1); // untouched, outside it
+    const size_t before = allEntries(folder).size();
+    QStringList expected{QStringLiteral("||開始||")};
+    {
+        ChangeLogOperation run(QStringLiteral("一括更新計算"), ChangeLogOperation::Kind::Bulk, QString());
+        engine::Database database(engine::Session::defaultSession(), QStringLiteral("WALKTEST"), folder.data());
+        engine::Transaction transaction(database);
+        for (int id = 1; id <= 80; ++id) {
+            if (id == 40)
+                continue;
+            if (id == 20) {
+                sql(QStringLiteral("WALKTEST"), QStringLiteral("DELETE FROM daicyoB WHERE ID=20 AND Sub=2"));
+                expected << QStringLiteral("daicyoA|ID=20|daicyoB|2 行|1 行");
+                continue;
+            }
+            const int kept = id == 10 ? 1 : 0;
+            const int added = id % 3 + 1;
+            for (int sub = kept + 1; sub <= kept + added; ++sub)
+                appendYearRow(QStringLiteral("WALKTEST"), id, sub);
+            expected << QStringLiteral("daicyoA|ID=%1|daicyoB|%2 行|%3 行").arg(id).arg(kept).arg(kept + added);
+        }
+        run.close(QStringLiteral("79 件"));
+        transaction.commit();
+    }
+    expected << QStringLiteral("||終了||79 件");
+    EXPECT_EQ(entriesSince(folder, before), expected);
+}
+
 TEST(ChangeLog, StatementOverAThousandRowsIsOneEntry)
 {
     const RegisterFolder folder;

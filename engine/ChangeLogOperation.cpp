@@ -13,6 +13,7 @@ namespace {
 
 ChangeLogOperation *innermost = nullptr;
 
+#ifndef QPN_NO_CHANGE_LOG
 // The connection a handle name or a folder writes through.
 std::shared_ptr<FolderConnection> connectionFor(const QString &database)
 {
@@ -20,6 +21,7 @@ std::shared_ptr<FolderConnection> connectionFor(const QString &database)
     const QString session = found ? found->session().name() : Session::defaultSession().name();
     return FolderConnection::get(session, Database::folderFor(database));
 }
+#endif
 
 } // namespace
 

@@ -178,13 +178,6 @@ void Dataset::clearFields()
     m_fieldIndexFolded.clear();
 }
 
-void Dataset::doRowValues(int row, std::vector<QVariant> &values) const
-{
-    values.resize(m_fields.size());
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        values[i] = doValue(row, int(i));
-}
-
 void Dataset::startEditing(DatasetState state)
 {
     m_state = state;
@@ -227,7 +220,8 @@ void Dataset::edit()
         return;
     }
     doLock(m_row); // re-reads the row
-    doRowValues(m_row, m_buffer);
+    // The buffer holds only the values set; the others are read from the row
+    // as it was read under the lock, when they are asked for.
     m_buffer.resize(m_fields.size());
     m_changed.assign(m_fields.size(), false);
     m_editRow = m_row;
@@ -328,8 +322,10 @@ void Dataset::refresh()
 
 QVariant Dataset::currentValue(int fieldIndex) const
 {
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (m_state == DatasetState::Insert)
         return m_buffer.at(size_t(fieldIndex));
+    if (m_state == DatasetState::Edit)
+        return m_changed.at(size_t(fieldIndex)) ? m_buffer[size_t(fieldIndex)] : doValue(m_editRow, fieldIndex);
     if (m_state == DatasetState::Inactive || m_row < 0)
         return QVariant();
     return doValue(m_row, fieldIndex);

@@ -12,6 +12,7 @@
 #include "engine/RecordLockFile.h"
 #include "engine/SqlTranslator.h"
 #include "engine/TableFile.h"
+#include "engine/TableStoredRow.h"
 #include "engine/TableOps.h"
 #include "engine/ValueCodec.h"
 
@@ -44,15 +45,19 @@ public:
     void afterRollback() override;
 
     QVariant value(int row, int column);
+    // A column of a stored row as callers see it; null past a row that is gone.
+    QVariant storedValue(const StoredRow &row, int column) const
+    {
+        return size_t(column) < row.size() ? storedrow::Canonical(schema.columns[column], row[size_t(column)]) : QVariant();
+    }
     quint64 currentTransaction() const; // serial of the open transaction, 0 for none
     // Counts the writes that may have changed this table's rows.
     quint64 generation() const { return connection->writeGeneration() + *writes; }
     bool inRange(const std::vector<QVariant> &key) const;
     std::vector<QVariant> rangeKey(const QVariantList &values) const;
-    const std::vector<QVariant> *cachedRow(qint64 rowId);
+    const StoredRow *cachedRow(qint64 rowId);
     void keepOwnWrite(quint64 generationBefore, qint64 rowId);
-    std::vector<QVariant> readColumns(const DbStatement &statement, int first) const;
-    std::optional<std::vector<QVariant>> readRow(qint64 rowId);
+    std::optional<StoredRow> readRow(qint64 rowId);
     void readBlock(int row);
     // True while the connection's transaction holds SQLite's write lock on the file.
     bool writingFile() const;
@@ -69,6 +74,9 @@ public:
     void insertAt(size_t position, qint64 rowId, const std::vector<QVariant> &key);
     void eraseAt(size_t position);
     bool inView(qint64 rowId, const std::vector<QVariant> &values);
+    bool matchesFilter(qint64 rowId);
+    // False when no column that orders the rows or links them to the master was set.
+    bool placeMayChange(const std::vector<bool> &changed) const;
 
     // Master-detail.
     std::optional<std::vector<QVariant>> masterValues() const; // canonical, for the detail columns
@@ -115,7 +123,7 @@ public:
     // by one walk over their rowids instead of a seek each.
     static constexpr qint64 MaxSpan = 2 * BlockRows;
     std::unique_ptr<DbStatement> selectSpan;
-    std::unordered_map<qint64, std::vector<QVariant>> cache;
+    std::unordered_map<qint64, StoredRow> cache;
     quint64 cacheGeneration = 0;
     quint64 cacheTransaction = 0;
 
@@ -123,7 +131,7 @@ public:
     QByteArray schemaNameUtf8;
     qint64 lockedRowId = -1;
     RecordLockFile::Mode lockedMode = RecordLockFile::Mode::Lock;
-    std::vector<QVariant> lockedValues;
+    StoredRow lockedValues;
     quint64 lockedGeneration = 0;
     quint64 lockedTransaction = 0;
 
@@ -434,7 +442,7 @@ quint64 Table::Impl::currentTransaction() const
     return connection->inTransaction() ? connection->transactionSerial() : 0;
 }
 
-const std::vector<QVariant> *Table::Impl::cachedRow(qint64 rowId)
+const StoredRow *Table::Impl::cachedRow(qint64 rowId)
 {
     if (cacheGeneration != generation() || cacheTransaction != currentTransaction()) {
         cache.clear();
@@ -456,23 +464,14 @@ void Table::Impl::keepOwnWrite(quint64 generationBefore, qint64 rowId)
     cache.erase(rowId); // the written row is read again when it is next shown
 }
 
-std::vector<QVariant> Table::Impl::readColumns(const DbStatement &statement, int first) const
-{
-    std::vector<QVariant> values;
-    values.reserve(size_t(schema.columns.size()));
-    for (int i = 0; i < schema.columns.size(); ++i)
-        values.push_back(codec::Read(schema.columns[i], statement, first + i));
-    return values;
-}
-
-std::optional<std::vector<QVariant>> Table::Impl::readRow(qint64 rowId)
+std::optional<StoredRow> Table::Impl::readRow(qint64 rowId)
 {
     attach();
     try {
         selectRow->bindInt64(1, rowId);
-        std::optional<std::vector<QVariant>> values;
+        std::optional<StoredRow> values;
         if (selectRow->step())
-            values = readColumns(*selectRow, 0);
+            storedrow::Read(*selectRow, 0, int(schema.columns.size()), values.emplace());
         selectRow->reset();
         return values;
     } catch (const DbFailure &failure) {
@@ -502,7 +501,7 @@ void Table::Impl::readBlock(int row)
             }
         }
         while (read.step())
-            cache[read.int64(0)] = readColumns(read, 1);
+            storedrow::Read(read, 1, int(schema.columns.size()), cache[read.int64(0)]);
         read.reset();
     } catch (const DbFailure &failure) {
         read.reset();
@@ -518,12 +517,15 @@ QVariant Table::Impl::value(int row, int column)
     if (row < 0 || size_t(row) >= rowIds.size())
         return QVariant();
     const qint64 id = rowIds[size_t(row)];
-    const std::vector<QVariant> *values = cachedRow(id);
+    // The row being edited reads as it was read under its lock.
+    if (id == lockedRowId && !lockedValues.empty())
+        return storedValue(lockedValues, column);
+    const StoredRow *values = cachedRow(id);
     if (!values) {
         readBlock(row);
         values = cachedRow(id);
     }
-    return values && size_t(column) < values->size() ? (*values)[size_t(column)] : QVariant();
+    return values ? storedValue(*values, column) : QVariant();
 }
 
 bool Table::Impl::writingFile() const
@@ -539,11 +541,13 @@ void Table::Impl::lock(int row)
         return;
     unlock();
     const RecordLockFile::Mode mode = writingFile() ? RecordLockFile::Mode::Claim : RecordLockFile::Mode::Lock;
-    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder(), mode);
+    // The session's retries are looked up only when the record is not free at once.
+    if (!locks->tryLock(id, mode))
+        locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder(), mode);
     // Inside a transaction a row read in it cannot have been changed by another
     // connection, and writes through this one clear the cache; otherwise read
     // the row again, as it is now.
-    std::optional<std::vector<QVariant>> values;
+    std::optional<StoredRow> values;
     if (currentTransaction() != 0) {
         if (!cachedRow(id))
             readBlock(row);
@@ -664,26 +668,39 @@ bool Table::Impl::inView(qint64 rowId, const std::vector<QVariant> &values)
                 return false;
         }
     }
-    if (filterMatch) {
-        attach();
-        try {
-            filterMatch->bindInt64(1, rowId);
-            const bool match = filterMatch->step();
-            filterMatch->reset();
-            return match;
-        } catch (const DbFailure &failure) {
-            filterMatch->reset();
-            fail(failure);
-        }
+    return matchesFilter(rowId);
+}
+
+bool Table::Impl::matchesFilter(qint64 rowId)
+{
+    if (!filterMatch)
+        return true;
+    attach();
+    try {
+        filterMatch->bindInt64(1, rowId);
+        const bool match = filterMatch->step();
+        filterMatch->reset();
+        return match;
+    } catch (const DbFailure &failure) {
+        filterMatch->reset();
+        fail(failure);
     }
-    return true;
+}
+
+bool Table::Impl::placeMayChange(const std::vector<bool> &changed) const
+{
+    const auto set = [&](int column) { return changed[size_t(column)]; };
+    return std::any_of(orderColumns.begin(), orderColumns.end(), set)
+           || std::any_of(detailColumns.begin(), detailColumns.end(), set);
 }
 
 int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
     attach();
     for (const int column : keyColumns) {
-        if (!buffer[size_t(column)].isValid())
+        // An edited row's buffer holds only the values set; the others are the locked row's.
+        const QVariant value = inserting || changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
+        if (!value.isValid())
             throw EngineError(EngineMessage(text::ValueRequired, {schema.columns[column].name, display}));
     }
     const int columns = int(schema.columns.size());
@@ -752,11 +769,20 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         ++*writes;
         keepOwnWrite(before, id);
         const size_t position = size_t(row);
-        if (!inView(id, buffer)) {
+        const auto dropped = [&] {
             eraseAt(position);
             return std::clamp(row, 0, std::max(0, int(rowIds.size()) - 1));
+        };
+        if (!placeMayChange(changed)) {
+            // The row was in view and keeps its key: only the filter may drop it.
+            return matchesFilter(id) ? row : dropped();
         }
-        const std::vector<QVariant> key = keyOf(buffer);
+        std::vector<QVariant> stored(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i)
+            stored[size_t(i)] = changed[size_t(i)] ? buffer[size_t(i)] : storedValue(lockedValues, i);
+        if (!inView(id, stored))
+            return dropped();
+        const std::vector<QVariant> key = keyOf(stored);
         if (compareRow(position, key, key.size()) == 0)
             return row;
         eraseAt(position);
@@ -1050,20 +1076,6 @@ int Table::doRecordCount() const
 QVariant Table::doValue(int row, int fieldIndex) const
 {
     return m_impl->value(row, fieldIndex);
-}
-
-void Table::doRowValues(int row, std::vector<QVariant> &values) const
-{
-    const qint64 id = m_impl->rowIds.at(size_t(row));
-    if (id == m_impl->lockedRowId && !m_impl->lockedValues.empty()) {
-        values = m_impl->lockedValues;
-        return;
-    }
-    if (const std::vector<QVariant> *cached = m_impl->cachedRow(id); cached && !cached->empty()) {
-        values = *cached;
-        return;
-    }
-    Dataset::doRowValues(row, values);
 }
 
 qint64 Table::doRowId(int row) const

@@ -56,7 +56,6 @@ protected:
     void doClose() override;
     int doRecordCount() const override;
     QVariant doValue(int row, int fieldIndex) const override;
-    void doRowValues(int row, std::vector<QVariant> &values) const override;
     qint64 doRowId(int row) const override;
     int doRowOf(qint64 rowId) const override;
     void doLock(int row) override;

@@ -178,6 +178,19 @@ void Dataset::clearFields()
     m_fieldIndexFolded.clear();
 }
 
+void Dataset::clearBuffer()
+{
+    // Only the values set are held: the rest of the buffer is null already.
+    m_buffer.resize(m_fields.size());
+    m_changed.resize(m_fields.size());
+    for (size_t i = 0; i < m_buffer.size(); ++i) {
+        if (m_changed[i]) {
+            m_buffer[i] = QVariant();
+            m_changed[i] = false;
+        }
+    }
+}
+
 void Dataset::startEditing(DatasetState state)
 {
     m_state = state;
@@ -196,8 +209,7 @@ void Dataset::append()
 {
     ensureModifiable();
     checkBrowseMode();
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_changed.assign(m_fields.size(), false);
+    clearBuffer();
     doInitNewRow(m_buffer);
     for (size_t i = 0; i < m_buffer.size(); ++i)
         m_changed[i] = m_buffer[i].isValid();
@@ -222,8 +234,7 @@ void Dataset::edit()
     doLock(m_row); // re-reads the row
     // The buffer holds only the values set; the others are read from the row
     // as it was read under the lock, when they are asked for.
-    m_buffer.resize(m_fields.size());
-    m_changed.assign(m_fields.size(), false);
+    clearBuffer();
     m_editRow = m_row;
     startEditing(DatasetState::Edit);
 }

@@ -116,6 +116,7 @@ protected:
 private:
     void ensureActive() const;
     void ensureModifiable() const;
+    void clearBuffer();
     void startEditing(DatasetState state);
     void finishEditing();
 

@@ -48,7 +48,7 @@ public:
     // A column of a stored row as callers see it; null past a row that is gone.
     QVariant storedValue(const StoredRow &row, int column) const
     {
-        return size_t(column) < row.size() ? storedrow::Canonical(schema.columns[column], row[size_t(column)]) : QVariant();
+        return size_t(column) < row.size() ? row.value(schema.columns[column], column) : QVariant();
     }
     quint64 currentTransaction() const; // serial of the open transaction, 0 for none
     // Counts the writes that may have changed this table's rows.
@@ -471,7 +471,7 @@ std::optional<StoredRow> Table::Impl::readRow(qint64 rowId)
         selectRow->bindInt64(1, rowId);
         std::optional<StoredRow> values;
         if (selectRow->step())
-            storedrow::Read(*selectRow, 0, int(schema.columns.size()), values.emplace());
+            values.emplace().read(*selectRow, 0, int(schema.columns.size()));
         selectRow->reset();
         return values;
     } catch (const DbFailure &failure) {
@@ -501,7 +501,7 @@ void Table::Impl::readBlock(int row)
             }
         }
         while (read.step())
-            storedrow::Read(read, 1, int(schema.columns.size()), cache[read.int64(0)]);
+            cache[read.int64(0)].read(read, 1, int(schema.columns.size()));
         read.reset();
     } catch (const DbFailure &failure) {
         read.reset();
@@ -699,8 +699,8 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
     attach();
     for (const int column : keyColumns) {
         // An edited row's buffer holds only the values set; the others are the locked row's.
-        const QVariant value = inserting || changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
-        if (!value.isValid())
+        const bool given = inserting || changed[size_t(column)];
+        if (given ? !buffer[size_t(column)].isValid() : !storedValue(lockedValues, column).isValid())
             throw EngineError(EngineMessage(text::ValueRequired, {schema.columns[column].name, display}));
     }
     const int columns = int(schema.columns.size());

@@ -11,29 +11,36 @@ namespace qpn::engine {
 
 class DbStatement;
 
-// One column of a row as the table's file stores it. A table cursor reads
-// rows by the block and keeps them in this form: an edit reads every column
-// of its row but the caller mostly asks for one or two, so the value the
-// caller sees (see Field.h) is built only when a field is read.
-struct StoredValue
+// A row as the table's file stores it. A table cursor reads rows by the block
+// and keeps them in this form: an edit reads every column of its row, to tell
+// at the post whether another writer changed it, but the caller mostly asks
+// for one or two, so the value the caller sees (see Field.h) is built only
+// when a field is read. Numbers are kept inline, texts beside them.
+class StoredRow
 {
-    enum class Kind : quint8 { Null, Integer, Real, Text };
-    Kind kind = Kind::Null;
-    qint64 integer = 0;
-    double real = 0;
-    QString text;
+public:
+    bool empty() const { return m_cells.empty(); }
+    size_t size() const { return m_cells.size(); }
+    void clear();
 
-    bool operator==(const StoredValue &) const = default;
+    // Reads `count` columns of the statement's current row from column `first` on.
+    void read(const DbStatement &statement, int first, int count);
+    // The column's value as callers see it, as codec::Read gives it; null past the row.
+    QVariant value(const ColumnDef &definition, int column) const;
+
+    // Equal when every column holds the same stored value.
+    bool operator==(const StoredRow &) const = default;
+
+private:
+    enum class Kind : quint8 { Null, Integer, Real, Text };
+    struct Cell
+    {
+        qint64 bits = 0; // the integer, the real's bit pattern, or the text's index
+        Kind kind = Kind::Null;
+        bool operator==(const Cell &) const = default;
+    };
+    std::vector<Cell> m_cells;
+    std::vector<QString> m_texts;
 };
 
-using StoredRow = std::vector<StoredValue>;
-
-namespace storedrow {
-
-// Reads `count` columns of the statement's current row from column `first` on.
-void Read(const DbStatement &statement, int first, int count, StoredRow &row);
-// The column's value as callers see it, as codec::Read gives it.
-QVariant Canonical(const ColumnDef &column, const StoredValue &value);
-
-} // namespace storedrow
 } // namespace qpn::engine

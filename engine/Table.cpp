@@ -75,8 +75,6 @@ public:
     void eraseAt(size_t position);
     bool inView(qint64 rowId, const std::vector<QVariant> &values);
     bool matchesFilter(qint64 rowId);
-    // False when no column that orders the rows or links them to the master was set.
-    bool placeMayChange(const std::vector<bool> &changed) const;
 
     // Master-detail.
     std::optional<std::vector<QVariant>> masterValues() const; // canonical, for the detail columns
@@ -113,6 +111,8 @@ public:
     std::map<std::vector<bool>, std::unique_ptr<DbStatement>> updates;
     std::unique_ptr<DbStatement> *lastUpdate = nullptr;
     std::vector<bool> lastUpdateChanged;
+    // The posted row's key and link columns, for its place in the view (the other columns are not kept).
+    std::vector<QVariant> placing;
 
     // Rows read lately, by rowid, valid while nothing else wrote through the
     // connection and the transaction they were read in lasts.
@@ -687,12 +687,6 @@ bool Table::Impl::matchesFilter(qint64 rowId)
     }
 }
 
-bool Table::Impl::placeMayChange(const std::vector<bool> &changed) const
-{
-    const auto set = [&](int column) { return changed[size_t(column)]; };
-    return std::any_of(orderColumns.begin(), orderColumns.end(), set)
-           || std::any_of(detailColumns.begin(), detailColumns.end(), set);
-}
 
 int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
@@ -769,20 +763,18 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         ++*writes;
         keepOwnWrite(before, id);
         const size_t position = size_t(row);
-        const auto dropped = [&] {
+        // Where the row now belongs depends only on its key and link columns:
+        // those are the values set over the row read under the lock.
+        placing.resize(size_t(columns));
+        for (const std::vector<int> *placingColumns : {&orderColumns, &detailColumns}) {
+            for (const int column : *placingColumns)
+                placing[size_t(column)] = changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
+        }
+        if (!inView(id, placing)) {
             eraseAt(position);
             return std::clamp(row, 0, std::max(0, int(rowIds.size()) - 1));
-        };
-        if (!placeMayChange(changed)) {
-            // The row was in view and keeps its key: only the filter may drop it.
-            return matchesFilter(id) ? row : dropped();
         }
-        std::vector<QVariant> stored(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            stored[size_t(i)] = changed[size_t(i)] ? buffer[size_t(i)] : storedValue(lockedValues, i);
-        if (!inView(id, stored))
-            return dropped();
-        const std::vector<QVariant> key = keyOf(stored);
+        const std::vector<QVariant> key = keyOf(placing);
         if (compareRow(position, key, key.size()) == 0)
             return row;
         eraseAt(position);

@@ -54,6 +54,7 @@ void Dataset::close()
     }
     m_buffer.clear();
     m_changed.clear();
+    m_setFields.clear();
     m_editRow = -1;
     doClose();
     clearFields();
@@ -181,13 +182,23 @@ void Dataset::clearFields()
 void Dataset::clearBuffer()
 {
     // Only the values set are held: the rest of the buffer is null already.
-    m_buffer.resize(m_fields.size());
-    m_changed.resize(m_fields.size());
-    for (size_t i = 0; i < m_buffer.size(); ++i) {
-        if (m_changed[i]) {
-            m_buffer[i] = QVariant();
-            m_changed[i] = false;
-        }
+    if (m_buffer.size() != m_fields.size()) {
+        m_buffer.assign(m_fields.size(), QVariant());
+        m_changed.assign(m_fields.size(), false);
+        m_setFields.clear();
+    }
+    for (const size_t i : m_setFields) {
+        m_buffer[i] = QVariant();
+        m_changed[i] = false;
+    }
+    m_setFields.clear();
+}
+
+void Dataset::markSet(size_t fieldIndex)
+{
+    if (!m_changed[fieldIndex]) {
+        m_changed[fieldIndex] = true;
+        m_setFields.push_back(fieldIndex);
     }
 }
 
@@ -210,9 +221,12 @@ void Dataset::append()
     ensureModifiable();
     checkBrowseMode();
     clearBuffer();
-    doInitNewRow(m_buffer);
-    for (size_t i = 0; i < m_buffer.size(); ++i)
-        m_changed[i] = m_buffer[i].isValid();
+    if (doInitNewRow(m_buffer)) {
+        for (size_t i = 0; i < m_buffer.size(); ++i) {
+            if (m_buffer[i].isValid())
+                markSet(i);
+        }
+    }
     m_editRow = m_row;
     startEditing(DatasetState::Insert);
 }
@@ -347,7 +361,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         throw EngineError(EngineMessage(text::NotEditing));
     m_buffer[size_t(fieldIndex)] = codec::Normalize(field(fieldIndex).definition(), value, m_messageName);
-    m_changed[size_t(fieldIndex)] = true;
+    markSet(size_t(fieldIndex));
     emit currentChanged();
 }
 

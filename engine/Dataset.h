@@ -103,8 +103,13 @@ protected:
     virtual void doDelete(int row) = 0;
     virtual void doRefresh() = 0;
     virtual QString displayName() const = 0; // the table name for messages
-    // Fills a new row's buffer before editing starts (a detail's link fields).
-    virtual void doInitNewRow(std::vector<QVariant> &buffer) { Q_UNUSED(buffer); }
+    // Fills a new row's buffer before editing starts (a detail's link fields);
+    // true when it set any value.
+    virtual bool doInitNewRow(std::vector<QVariant> &buffer)
+    {
+        Q_UNUSED(buffer);
+        return false;
+    }
     // False for results that cannot be edited.
     virtual bool doCanModify() const { return true; }
 
@@ -117,6 +122,7 @@ private:
     void ensureActive() const;
     void ensureModifiable() const;
     void clearBuffer();
+    void markSet(size_t fieldIndex);
     void startEditing(DatasetState state);
     void finishEditing();
 
@@ -130,6 +136,7 @@ private:
     std::vector<QVariant> m_buffer;
     QString m_messageName; // displayName() while open, for the messages of each value set or read
     std::vector<bool> m_changed;
+    std::vector<size_t> m_setFields; // the fields whose buffer slot holds a value, so a clear visits only them
     int m_editRow = -1;
     QHash<QString, int> m_fieldIndex;       // by exact name
     QHash<QString, int> m_fieldIndexFolded; // by name without regard to case

@@ -1111,15 +1111,16 @@ void Table::doRefresh()
     m_impl->loadRows();
 }
 
-void Table::doInitNewRow(std::vector<QVariant> &buffer)
+bool Table::doInitNewRow(std::vector<QVariant> &buffer)
 {
     if (!m_impl->master)
-        return;
+        return false;
     const auto values = m_impl->masterValues();
     if (!values)
-        return;
+        return false;
     for (size_t i = 0; i < m_impl->detailColumns.size(); ++i)
         buffer[size_t(m_impl->detailColumns[i])] = (*values)[i];
+    return true;
 }
 
 } // namespace qpn::engine

@@ -65,7 +65,7 @@ protected:
     void doDelete(int row) override;
     void doRefresh() override;
     QString displayName() const override;
-    void doInitNewRow(std::vector<QVariant> &buffer) override;
+    bool doInitNewRow(std::vector<QVariant> &buffer) override;
 
 private:
     // The stored form of the key values on the current index, and the first row at or after it.

@@ -12,8 +12,8 @@
 #include "engine/RecordLockFile.h"
 #include "engine/SqlTranslator.h"
 #include "engine/TableFile.h"
-#include "engine/TableStoredRow.h"
 #include "engine/TableOps.h"
+#include "engine/TableStoredRow.h"
 #include "engine/ValueCodec.h"
 
 #include <QThread>
@@ -74,7 +74,6 @@ public:
     void insertAt(size_t position, qint64 rowId, const std::vector<QVariant> &key);
     void eraseAt(size_t position);
     bool inView(qint64 rowId, const std::vector<QVariant> &values);
-    bool matchesFilter(qint64 rowId);
 
     // Master-detail.
     std::optional<std::vector<QVariant>> masterValues() const; // canonical, for the detail columns
@@ -668,25 +667,20 @@ bool Table::Impl::inView(qint64 rowId, const std::vector<QVariant> &values)
                 return false;
         }
     }
-    return matchesFilter(rowId);
-}
-
-bool Table::Impl::matchesFilter(qint64 rowId)
-{
-    if (!filterMatch)
-        return true;
-    attach();
-    try {
-        filterMatch->bindInt64(1, rowId);
-        const bool match = filterMatch->step();
-        filterMatch->reset();
-        return match;
-    } catch (const DbFailure &failure) {
-        filterMatch->reset();
-        fail(failure);
+    if (filterMatch) {
+        attach();
+        try {
+            filterMatch->bindInt64(1, rowId);
+            const bool match = filterMatch->step();
+            filterMatch->reset();
+            return match;
+        } catch (const DbFailure &failure) {
+            filterMatch->reset();
+            fail(failure);
+        }
     }
+    return true;
 }
-
 
 int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buffer, const std::vector<bool> &changed)
 {
@@ -767,8 +761,10 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         // those are the values set over the row read under the lock.
         placing.resize(size_t(columns));
         for (const std::vector<int> *placingColumns : {&orderColumns, &detailColumns}) {
-            for (const int column : *placingColumns)
-                placing[size_t(column)] = changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
+            for (const int column : *placingColumns) {
+                placing[size_t(column)] =
+                    changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
+            }
         }
         if (!inView(id, placing)) {
             eraseAt(position);

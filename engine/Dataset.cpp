@@ -54,6 +54,7 @@ void Dataset::close()
     }
     m_buffer.clear();
     m_changed.clear();
+    m_setFields.clear();
     m_editRow = -1;
     doClose();
     clearFields();
@@ -178,11 +179,27 @@ void Dataset::clearFields()
     m_fieldIndexFolded.clear();
 }
 
-void Dataset::doRowValues(int row, std::vector<QVariant> &values) const
+void Dataset::clearBuffer()
 {
-    values.resize(m_fields.size());
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        values[i] = doValue(row, int(i));
+    // Only the values set are held: the rest of the buffer is null already.
+    if (m_buffer.size() != m_fields.size()) {
+        m_buffer.assign(m_fields.size(), QVariant());
+        m_changed.assign(m_fields.size(), false);
+        m_setFields.clear();
+    }
+    for (const size_t i : m_setFields) {
+        m_buffer[i] = QVariant();
+        m_changed[i] = false;
+    }
+    m_setFields.clear();
+}
+
+void Dataset::markSet(size_t fieldIndex)
+{
+    if (!m_changed[fieldIndex]) {
+        m_changed[fieldIndex] = true;
+        m_setFields.push_back(fieldIndex);
+    }
 }
 
 void Dataset::startEditing(DatasetState state)
@@ -203,11 +220,13 @@ void Dataset::append()
 {
     ensureModifiable();
     checkBrowseMode();
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_changed.assign(m_fields.size(), false);
-    doInitNewRow(m_buffer);
-    for (size_t i = 0; i < m_buffer.size(); ++i)
-        m_changed[i] = m_buffer[i].isValid();
+    clearBuffer();
+    if (doInitNewRow(m_buffer)) {
+        for (size_t i = 0; i < m_buffer.size(); ++i) {
+            if (m_buffer[i].isValid())
+                markSet(i);
+        }
+    }
     m_editRow = m_row;
     startEditing(DatasetState::Insert);
 }
@@ -227,9 +246,9 @@ void Dataset::edit()
         return;
     }
     doLock(m_row); // re-reads the row
-    doRowValues(m_row, m_buffer);
-    m_buffer.resize(m_fields.size());
-    m_changed.assign(m_fields.size(), false);
+    // The buffer holds only the values set; the others are read from the row
+    // as it was read under the lock, when they are asked for.
+    clearBuffer();
     m_editRow = m_row;
     startEditing(DatasetState::Edit);
 }
@@ -328,8 +347,10 @@ void Dataset::refresh()
 
 QVariant Dataset::currentValue(int fieldIndex) const
 {
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (m_state == DatasetState::Insert)
         return m_buffer.at(size_t(fieldIndex));
+    if (m_state == DatasetState::Edit)
+        return m_changed.at(size_t(fieldIndex)) ? m_buffer[size_t(fieldIndex)] : doValue(m_editRow, fieldIndex);
     if (m_state == DatasetState::Inactive || m_row < 0)
         return QVariant();
     return doValue(m_row, fieldIndex);
@@ -340,7 +361,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant &value)
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         throw EngineError(EngineMessage(text::NotEditing));
     m_buffer[size_t(fieldIndex)] = codec::Normalize(field(fieldIndex).definition(), value, m_messageName);
-    m_changed[size_t(fieldIndex)] = true;
+    markSet(size_t(fieldIndex));
     emit currentChanged();
 }
 

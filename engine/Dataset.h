@@ -95,16 +95,21 @@ protected:
     virtual int doRowOf(qint64 rowId) const = 0; // -1 when gone
     virtual void doLock(int row) = 0;    // pessimistic record lock for Edit
     virtual void doUnlock(int row) = 0;
-    // Writes the edit buffer; returns the row position it ends up at.
+    // Writes the edit buffer; returns the row position it ends up at. While
+    // editing a row the buffer holds only the values set (changed); the others
+    // are the row's as doLock read it, which doValue gives until the post.
     virtual int doPost(int row, bool inserting, const std::vector<QVariant> &buffer,
                        const std::vector<bool> &changed) = 0;
     virtual void doDelete(int row) = 0;
     virtual void doRefresh() = 0;
     virtual QString displayName() const = 0; // the table name for messages
-    // Fills a new row's buffer before editing starts (a detail's link fields).
-    virtual void doInitNewRow(std::vector<QVariant> &buffer) { Q_UNUSED(buffer); }
-    // Every value of a row, for the edit buffer.
-    virtual void doRowValues(int row, std::vector<QVariant> &values) const;
+    // Fills a new row's buffer before editing starts (a detail's link fields);
+    // true when it set any value.
+    virtual bool doInitNewRow(std::vector<QVariant> &buffer)
+    {
+        Q_UNUSED(buffer);
+        return false;
+    }
     // False for results that cannot be edited.
     virtual bool doCanModify() const { return true; }
 
@@ -116,6 +121,8 @@ protected:
 private:
     void ensureActive() const;
     void ensureModifiable() const;
+    void clearBuffer();
+    void markSet(size_t fieldIndex);
     void startEditing(DatasetState state);
     void finishEditing();
 
@@ -127,8 +134,9 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     std::vector<QVariant> m_buffer;
-    QString m_messageName; // displayName() while open, for the checks of each value set
+    QString m_messageName; // displayName() while open, for the messages of each value set or read
     std::vector<bool> m_changed;
+    std::vector<size_t> m_setFields; // the fields whose buffer slot holds a value, so a clear visits only them
     int m_editRow = -1;
     QHash<QString, int> m_fieldIndex;       // by exact name
     QHash<QString, int> m_fieldIndexFolded; // by name without regard to case

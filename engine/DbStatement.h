@@ -46,6 +46,8 @@ public:
     // The stored text's UTF-8 bytes, valid until the next step or reset.
     QByteArrayView utf8(int column) const;
     QVariant storage(int column) const; // by the stored value's own type
+    // For readers of many columns a row that ask SQLite directly.
+    sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
     [[noreturn]] void fail() const;

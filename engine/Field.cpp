@@ -171,22 +171,22 @@ void Field::setValue(const QVariant &value)
 
 int Field::asInteger() const
 {
-    return fieldvalue::AsInteger(m_definition, value(), m_dataset.displayName());
+    return fieldvalue::AsInteger(m_definition, value(), m_dataset.m_messageName);
 }
 
 double Field::asFloat() const
 {
-    return fieldvalue::AsFloat(m_definition, value(), m_dataset.displayName());
+    return fieldvalue::AsFloat(m_definition, value(), m_dataset.m_messageName);
 }
 
 Currency Field::asCurrency() const
 {
-    return fieldvalue::AsCurrency(m_definition, value(), m_dataset.displayName());
+    return fieldvalue::AsCurrency(m_definition, value(), m_dataset.m_messageName);
 }
 
 DateTime Field::asDateTime() const
 {
-    return fieldvalue::AsDateTime(m_definition, value(), m_dataset.displayName());
+    return fieldvalue::AsDateTime(m_definition, value(), m_dataset.m_messageName);
 }
 
 QString Field::asString() const

@@ -417,7 +417,10 @@ int Query::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         rows.push_back(buffer);
         return int(rows.size()) - 1;
     }
-    rows[size_t(row)] = buffer;
+    for (size_t field = 0; field < changed.size(); ++field) {
+        if (changed[field])
+            rows[size_t(row)][field] = buffer[field];
+    }
     return row;
 }
 

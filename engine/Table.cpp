@@ -13,6 +13,7 @@
 #include "engine/SqlTranslator.h"
 #include "engine/TableFile.h"
 #include "engine/TableOps.h"
+#include "engine/TableStoredRow.h"
 #include "engine/ValueCodec.h"
 
 #include <QThread>
@@ -44,15 +45,19 @@ public:
     void afterRollback() override;
 
     QVariant value(int row, int column);
+    // A column of a stored row as callers see it; null past a row that is gone.
+    QVariant storedValue(const StoredRow &row, int column) const
+    {
+        return size_t(column) < row.size() ? row.value(schema.columns[column], column) : QVariant();
+    }
     quint64 currentTransaction() const; // serial of the open transaction, 0 for none
     // Counts the writes that may have changed this table's rows.
     quint64 generation() const { return connection->writeGeneration() + *writes; }
     bool inRange(const std::vector<QVariant> &key) const;
     std::vector<QVariant> rangeKey(const QVariantList &values) const;
-    const std::vector<QVariant> *cachedRow(qint64 rowId);
+    const StoredRow *cachedRow(qint64 rowId);
     void keepOwnWrite(quint64 generationBefore, qint64 rowId);
-    std::vector<QVariant> readColumns(const DbStatement &statement, int first) const;
-    std::optional<std::vector<QVariant>> readRow(qint64 rowId);
+    std::optional<StoredRow> readRow(qint64 rowId);
     void readBlock(int row);
     // True while the connection's transaction holds SQLite's write lock on the file.
     bool writingFile() const;
@@ -105,6 +110,8 @@ public:
     std::map<std::vector<bool>, std::unique_ptr<DbStatement>> updates;
     std::unique_ptr<DbStatement> *lastUpdate = nullptr;
     std::vector<bool> lastUpdateChanged;
+    // The posted row's key and link columns, for its place in the view (the other columns are not kept).
+    std::vector<QVariant> placing;
 
     // Rows read lately, by rowid, valid while nothing else wrote through the
     // connection and the transaction they were read in lasts.
@@ -115,7 +122,7 @@ public:
     // by one walk over their rowids instead of a seek each.
     static constexpr qint64 MaxSpan = 2 * BlockRows;
     std::unique_ptr<DbStatement> selectSpan;
-    std::unordered_map<qint64, std::vector<QVariant>> cache;
+    std::unordered_map<qint64, StoredRow> cache;
     quint64 cacheGeneration = 0;
     quint64 cacheTransaction = 0;
 
@@ -123,7 +130,7 @@ public:
     QByteArray schemaNameUtf8;
     qint64 lockedRowId = -1;
     RecordLockFile::Mode lockedMode = RecordLockFile::Mode::Lock;
-    std::vector<QVariant> lockedValues;
+    StoredRow lockedValues;
     quint64 lockedGeneration = 0;
     quint64 lockedTransaction = 0;
 
@@ -434,7 +441,7 @@ quint64 Table::Impl::currentTransaction() const
     return connection->inTransaction() ? connection->transactionSerial() : 0;
 }
 
-const std::vector<QVariant> *Table::Impl::cachedRow(qint64 rowId)
+const StoredRow *Table::Impl::cachedRow(qint64 rowId)
 {
     if (cacheGeneration != generation() || cacheTransaction != currentTransaction()) {
         cache.clear();
@@ -456,23 +463,14 @@ void Table::Impl::keepOwnWrite(quint64 generationBefore, qint64 rowId)
     cache.erase(rowId); // the written row is read again when it is next shown
 }
 
-std::vector<QVariant> Table::Impl::readColumns(const DbStatement &statement, int first) const
-{
-    std::vector<QVariant> values;
-    values.reserve(size_t(schema.columns.size()));
-    for (int i = 0; i < schema.columns.size(); ++i)
-        values.push_back(codec::Read(schema.columns[i], statement, first + i));
-    return values;
-}
-
-std::optional<std::vector<QVariant>> Table::Impl::readRow(qint64 rowId)
+std::optional<StoredRow> Table::Impl::readRow(qint64 rowId)
 {
     attach();
     try {
         selectRow->bindInt64(1, rowId);
-        std::optional<std::vector<QVariant>> values;
+        std::optional<StoredRow> values;
         if (selectRow->step())
-            values = readColumns(*selectRow, 0);
+            values.emplace().read(*selectRow, 0, int(schema.columns.size()));
         selectRow->reset();
         return values;
     } catch (const DbFailure &failure) {
@@ -502,7 +500,7 @@ void Table::Impl::readBlock(int row)
             }
         }
         while (read.step())
-            cache[read.int64(0)] = readColumns(read, 1);
+            cache[read.int64(0)].read(read, 1, int(schema.columns.size()));
         read.reset();
     } catch (const DbFailure &failure) {
         read.reset();
@@ -518,12 +516,15 @@ QVariant Table::Impl::value(int row, int column)
     if (row < 0 || size_t(row) >= rowIds.size())
         return QVariant();
     const qint64 id = rowIds[size_t(row)];
-    const std::vector<QVariant> *values = cachedRow(id);
+    // The row being edited reads as it was read under its lock.
+    if (id == lockedRowId && !lockedValues.empty())
+        return storedValue(lockedValues, column);
+    const StoredRow *values = cachedRow(id);
     if (!values) {
         readBlock(row);
         values = cachedRow(id);
     }
-    return values && size_t(column) < values->size() ? (*values)[size_t(column)] : QVariant();
+    return values ? storedValue(*values, column) : QVariant();
 }
 
 bool Table::Impl::writingFile() const
@@ -539,11 +540,13 @@ void Table::Impl::lock(int row)
         return;
     unlock();
     const RecordLockFile::Mode mode = writingFile() ? RecordLockFile::Mode::Claim : RecordLockFile::Mode::Lock;
-    locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder(), mode);
+    // The session's retries are looked up only when the record is not free at once.
+    if (!locks->tryLock(id, mode))
+        locks->lock(id, connection->lockRetryCount(), connection->lockWaitMs(), display, connection->folder(), mode);
     // Inside a transaction a row read in it cannot have been changed by another
     // connection, and writes through this one clear the cache; otherwise read
     // the row again, as it is now.
-    std::optional<std::vector<QVariant>> values;
+    std::optional<StoredRow> values;
     if (currentTransaction() != 0) {
         if (!cachedRow(id))
             readBlock(row);
@@ -683,7 +686,9 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
 {
     attach();
     for (const int column : keyColumns) {
-        if (!buffer[size_t(column)].isValid())
+        // An edited row's buffer holds only the values set; the others are the locked row's.
+        const bool given = inserting || changed[size_t(column)];
+        if (given ? !buffer[size_t(column)].isValid() : !storedValue(lockedValues, column).isValid())
             throw EngineError(EngineMessage(text::ValueRequired, {schema.columns[column].name, display}));
     }
     const int columns = int(schema.columns.size());
@@ -752,11 +757,20 @@ int Table::Impl::post(int row, bool inserting, const std::vector<QVariant> &buff
         ++*writes;
         keepOwnWrite(before, id);
         const size_t position = size_t(row);
-        if (!inView(id, buffer)) {
+        // Where the row now belongs depends only on its key and link columns:
+        // those are the values set over the row read under the lock.
+        placing.resize(size_t(columns));
+        for (const std::vector<int> *placingColumns : {&orderColumns, &detailColumns}) {
+            for (const int column : *placingColumns) {
+                placing[size_t(column)] =
+                    changed[size_t(column)] ? buffer[size_t(column)] : storedValue(lockedValues, column);
+            }
+        }
+        if (!inView(id, placing)) {
             eraseAt(position);
             return std::clamp(row, 0, std::max(0, int(rowIds.size()) - 1));
         }
-        const std::vector<QVariant> key = keyOf(buffer);
+        const std::vector<QVariant> key = keyOf(placing);
         if (compareRow(position, key, key.size()) == 0)
             return row;
         eraseAt(position);
@@ -1052,20 +1066,6 @@ QVariant Table::doValue(int row, int fieldIndex) const
     return m_impl->value(row, fieldIndex);
 }
 
-void Table::doRowValues(int row, std::vector<QVariant> &values) const
-{
-    const qint64 id = m_impl->rowIds.at(size_t(row));
-    if (id == m_impl->lockedRowId && !m_impl->lockedValues.empty()) {
-        values = m_impl->lockedValues;
-        return;
-    }
-    if (const std::vector<QVariant> *cached = m_impl->cachedRow(id); cached && !cached->empty()) {
-        values = *cached;
-        return;
-    }
-    Dataset::doRowValues(row, values);
-}
-
 qint64 Table::doRowId(int row) const
 {
     return m_impl->rowIds.at(size_t(row));
@@ -1107,15 +1107,16 @@ void Table::doRefresh()
     m_impl->loadRows();
 }
 
-void Table::doInitNewRow(std::vector<QVariant> &buffer)
+bool Table::doInitNewRow(std::vector<QVariant> &buffer)
 {
     if (!m_impl->master)
-        return;
+        return false;
     const auto values = m_impl->masterValues();
     if (!values)
-        return;
+        return false;
     for (size_t i = 0; i < m_impl->detailColumns.size(); ++i)
         buffer[size_t(m_impl->detailColumns[i])] = (*values)[i];
+    return true;
 }
 
 } // namespace qpn::engine

@@ -56,7 +56,6 @@ protected:
     void doClose() override;
     int doRecordCount() const override;
     QVariant doValue(int row, int fieldIndex) const override;
-    void doRowValues(int row, std::vector<QVariant> &values) const override;
     qint64 doRowId(int row) const override;
     int doRowOf(qint64 rowId) const override;
     void doLock(int row) override;
@@ -66,7 +65,7 @@ protected:
     void doDelete(int row) override;
     void doRefresh() override;
     QString displayName() const override;
-    void doInitNewRow(std::vector<QVariant> &buffer) override;
+    bool doInitNewRow(std::vector<QVariant> &buffer) override;
 
 private:
     // The stored form of the key values on the current index, and the first row at or after it.

@@ -213,6 +213,60 @@ TEST_F(TransactionLock, PostOfARowChangedBehindTheCursorFails)
     EXPECT_EQ(open("daicyoB")->fieldByName("Nendo").asInteger(), 2000);
 }
 
+TEST_F(TransactionLock, AnEditedRowReadsAsItWasReadUnderItsLock)
+{
+    // A field not set reads the row as the edit read it, however late it is
+    // asked for; a change made behind the cursor still fails the post, inside
+    // a transaction that already writes the table as outside one.
+    struct Case { const char *name; bool inTransaction; int id; };
+    const Case cases[] = {{"outside a transaction", false, 1}, {"inside a writing transaction", true, 2}};
+    Database data(Session::defaultSession(), "CCC", folder());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = open("daicyoB");
+        if (c.inTransaction) {
+            data.startTransaction();
+            ASSERT_TRUE(table->findKey({c.id, 1}));
+            table->edit();
+            table->fieldByName(QStringLiteral("当年償却額")).setAsCurrency(Currency::fromYen(1));
+            table->post();
+        }
+        ASSERT_TRUE(table->findKey({c.id, 0}));
+        table->edit();
+        table->fieldByName("Nendo").setAsInteger(2000);
+        EXPECT_EQ(table->fieldByName("Nendo").asInteger(), 2000);
+        EXPECT_EQ(table->fieldByName("Sub").asInteger(), 0);
+        Query update;
+        update.setDatabaseName(folder());
+        update.setSql(QStringLiteral("UPDATE daicyoB SET F1 = 5, Nendo = 1990 WHERE ID = %1 AND Sub = 0").arg(c.id));
+        update.execSql();
+        EXPECT_TRUE(table->fieldByName("F1").isNull());
+        EXPECT_EQ(table->fieldByName(QStringLiteral("期首残高")).asCurrency(), Currency::fromYen(c.id * 1000));
+        EXPECT_EQ(table->fieldByName("Nendo").asInteger(), 2000);
+        EXPECT_EQ(errorOf([&] { table->post(); }),
+                  "Record has been changed or deleted by another user, session, or table cursor in the table 'daicyoB'");
+        table->cancel();
+        EXPECT_EQ(table->fieldByName("F1").asInteger(), 5);
+        EXPECT_EQ(table->fieldByName("Nendo").asInteger(), 1990);
+        if (c.inTransaction)
+            data.commit();
+    }
+
+    // A live result posts the field set and keeps the row's other values.
+    Query live;
+    live.setDatabaseName(folder());
+    live.setSql(QStringLiteral("SELECT * FROM daicyoB WHERE ID = 3 ORDER BY Sub"));
+    live.setRequestLive(true);
+    live.open();
+    live.edit();
+    live.fieldByName("F1").setAsInteger(7);
+    EXPECT_EQ(live.fieldByName("Nendo").asInteger(), 2019);
+    live.post();
+    EXPECT_EQ(live.fieldByName("F1").asInteger(), 7);
+    EXPECT_EQ(live.fieldByName(QStringLiteral("期首残高")).asCurrency(), Currency::fromYen(3000));
+    EXPECT_EQ(live.fieldByName("Sub").asInteger(), 0);
+}
+
 TEST_F(TransactionLock, LocksHoldBetweenProcessesAndDieWithTheirProcess)
 {
     Session::defaultSession().setLockRetryCount(2);

@@ -1,8 +1,11 @@
 // Appends and updates rows shaped like the year rows (daicyoB) through the
 // table object and through one prepared raw SQLite statement, each in one
-// transaction, and prints rows per second and the ratio of the two.
+// transaction, and prints rows per second and the ratio of the two. Each round
+// starts from empty tables, the two sides taken in turns (the order swapped every
+// round); the summary takes each side's best round (the run least disturbed by
+// the rest of the machine) and the median of the rounds' ratios.
 //
-//   qpn_bench_engine [ROWS] [FOLDER]      (default 500000 rows, a temporary folder)
+//   qpn_bench_engine [ROWS] [FOLDER] [ROUNDS|object]   (default 500000 rows, a temporary folder, 5 rounds)
 #include "engine/Database.h"
 #include "engine/Field.h"
 #include "engine/Schema.h"
@@ -17,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -175,6 +179,38 @@ void report(const char *what, int rows, double object, double raw)
                 rows / object, object, rows / raw, raw, object / raw);
 }
 
+// One phase's processor times over the rounds, both sides.
+struct Phase
+{
+    std::vector<double> object;
+    std::vector<double> raw;
+
+    void summarize(const char *what, int rows) const
+    {
+        const double bestObject = *std::min_element(object.begin(), object.end());
+        const double bestRaw = *std::min_element(raw.begin(), raw.end());
+        std::vector<double> ratios;
+        for (size_t i = 0; i < object.size(); ++i)
+            ratios.push_back(object[i] / raw[i]);
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        report(what, rows, bestObject, bestRaw);
+        std::printf("%-7s ratio of the best rounds %.2f, median ratio %.2f, worst %.2f (%zu rounds)\n", what,
+                    bestObject / bestRaw, median, ratios.back(), n);
+    }
+};
+
+void recreate(Database &database)
+{
+    Table table;
+    table.setDatabaseName(database.name());
+    table.setTableName("daicyoB");
+    if (table.exists())
+        table.deleteTable();
+    table.createTable(yearRows("daicyoB"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,30 +227,45 @@ int main(int argc, char **argv)
     Session session("BENCH");
     Database objects(session, "OBJ", objectFolder);
     Database raws(session, "RAW", rawFolder);
-    for (Database *database : {&objects, &raws}) {
-        Table table;
-        table.setDatabaseName(database->name());
-        table.setTableName("daicyoB");
-        if (table.exists())
-            table.deleteTable();
-        table.createTable(yearRows("daicyoB"));
-    }
     const QString rawPath = rawFolder + "/daicyoB.DAT";
-    {
-        // The raw side is a plain SQLite table: same columns and indexes, no checking triggers.
-        sqlite3 *db = nullptr;
-        check(sqlite3_open(rawPath.toUtf8().constData(), &db), db);
-        check(sqlite3_exec(db, "DROP TRIGGER qpn_check_insert; DROP TRIGGER qpn_check_update", nullptr, nullptr, nullptr), db);
-        sqlite3_close(db);
-    }
-    // A third argument "object" runs only the table-object side, for profiling.
+    // A third argument "object" runs only the table-object side, once, for profiling.
     const bool objectOnly = argc > 3 && QByteArray(argv[3]) == "object";
-    const double appendObject = objectAppend(objects, rows);
-    const double appendRaw = objectOnly ? 1 : rawAppend(rawPath, rows);
-    const double updateObject = objectUpdate(objects);
-    const double updateRaw = objectOnly ? 1 : rawUpdate(rawPath, rows);
+    const int rounds = objectOnly ? 1 : std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
+    Phase append;
+    Phase update;
+    for (int round = 0; round < rounds; ++round) {
+        for (Database *database : {&objects, &raws})
+            recreate(*database);
+        {
+            // The raw side is a plain SQLite table: same columns and indexes, no checking triggers.
+            sqlite3 *db = nullptr;
+            check(sqlite3_open(rawPath.toUtf8().constData(), &db), db);
+            check(sqlite3_exec(db, "DROP TRIGGER qpn_check_insert; DROP TRIGGER qpn_check_update", nullptr, nullptr,
+                               nullptr),
+                  db);
+            sqlite3_close(db);
+        }
+        const auto objectSide = [&] {
+            append.object.push_back(objectAppend(objects, rows));
+            update.object.push_back(objectUpdate(objects));
+        };
+        const auto rawSide = [&] {
+            append.raw.push_back(objectOnly ? 1 : rawAppend(rawPath, rows));
+            update.raw.push_back(objectOnly ? 1 : rawUpdate(rawPath, rows));
+        };
+        if (round % 2 == 0) {
+            objectSide();
+            rawSide();
+        } else {
+            rawSide();
+            objectSide();
+        }
+        std::printf("round %d: append ratio %.2f, update ratio %.2f\n", round + 1,
+                    append.object.back() / append.raw.back(), update.object.back() / update.raw.back());
+        std::fflush(stdout);
+    }
     std::printf("%d rows shaped like daicyoB, one transaction each (processor time)\n", rows);
-    report("append", rows, appendObject, appendRaw);
-    report("update", rows, updateObject, updateRaw);
+    append.summarize("append", rows);
+    update.summarize("update", rows);
     return 0;
 }

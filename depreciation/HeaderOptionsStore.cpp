@@ -44,6 +44,17 @@ std::vector<std::pair<QString, QVariant>> ColumnValues(const HeaderOptions &opti
     return values;
 }
 
+// Opens the header table on its one row (or none, in a new register).
+void OpenHeaderRow(engine::Table &head, const QString &headerDatabase, const QString &session = {})
+{
+    head.setDatabaseName(headerDatabase);
+    if (!session.isEmpty())
+        head.setSessionName(session);
+    head.setTableName(HeaderTable);
+    head.open();
+    head.first();
+}
+
 } // namespace
 
 HeaderOptions ReadHeaderOptions(const engine::Dataset &head)
@@ -71,12 +82,7 @@ HeaderOptions ReadHeaderOptions(const engine::Dataset &head)
 HeaderOptions LoadHeaderOptions(const QString &headerDatabase, const QString &session)
 {
     engine::Table head;
-    head.setDatabaseName(headerDatabase);
-    if (!session.isEmpty())
-        head.setSessionName(session);
-    head.setTableName(HeaderTable);
-    head.open();
-    head.first();
+    OpenHeaderRow(head, headerDatabase, session);
     const HeaderOptions options = ReadHeaderOptions(head);
     head.close();
     return options;
@@ -90,10 +96,7 @@ void PublishHeaderOptions(const HeaderOptions &options)
 void LoadAppOptions(const QString &headerDatabase)
 {
     engine::Table head;
-    head.setDatabaseName(headerDatabase);
-    head.setTableName(HeaderTable);
-    head.open();
-    head.first();
+    OpenHeaderRow(head, headerDatabase);
     if (!head.isEmpty()) {
         AppOptions().CorporationName = head.fieldByName(QStringLiteral("meisyou")).asString();
         PublishHeaderOptions(ReadHeaderOptions(head));
@@ -106,12 +109,7 @@ void WriteHeaderOptions(const HeaderOptions &options, const QString &headerDatab
 {
     auto values = ColumnValues(options, columns);
     engine::Table head;
-    head.setDatabaseName(headerDatabase);
-    if (!session.isEmpty())
-        head.setSessionName(session);
-    head.setTableName(HeaderTable);
-    head.open();
-    head.first();
+    OpenHeaderRow(head, headerDatabase, session);
     const bool hasRow = !head.isEmpty();
     if (hasRow) {
         const auto stored = ColumnValues(ReadHeaderOptions(head), columns);
